@@ -1,0 +1,47 @@
+#include "support/EngineFixture.h"
+
+#include <atomic>
+#include <random>
+#include <string>
+#include <unistd.h>
+
+namespace lunvar::test {
+
+TempDir::TempDir() {
+    static std::atomic<int> counter = 0;
+    std::random_device rd;
+    const auto name = "lunvar-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
+                      std::to_string(rd());
+    _path = std::filesystem::temp_directory_path() / name;
+    std::filesystem::create_directories(_path);
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(_path, ec);
+}
+
+engine::BootOptions EngineTest::Options() {
+    engine::BootOptions options;
+    options.dataPath = temp.path() / "Data";
+    options.persistentDataPath = temp.path() / "Persistent";
+    options.builtinResourcesPath = temp.path() / "BuiltinResources";
+    std::filesystem::create_directories(options.dataPath);
+    std::filesystem::create_directories(options.builtinResourcesPath);
+    return options;
+}
+
+void EngineTest::SetUp() { engine::Engine::Boot(Options()); }
+
+void EngineTest::TearDown() { engine::Engine::Shutdown(); }
+
+void EngineTest::Reboot() {
+    engine::Engine::Shutdown();
+    engine::Engine::Boot(Options());
+}
+
+void EngineTest::RunFrames(int n, double dt) {
+    for (int i = 0; i < n; ++i) engine::Engine::Frame(dt);
+}
+
+}  // namespace lunvar::test
