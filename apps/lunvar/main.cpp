@@ -1,1 +1,56 @@
-int main() { return 0; }
+// The client: boots the engine on the installed content, loads the launch scene and runs the frame loop
+// until it is interrupted or the application quits.
+
+#include <unistd.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "apps/lunvar/LaunchOptions.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/EngineLog.h"
+
+namespace {
+
+std::atomic<bool> g_stop = false;
+
+void OnSignal(int) { g_stop = true; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    lunvar::LaunchOptions options;
+    try {
+        options = lunvar::ParseLaunchOptions(argc, argv);
+    } catch (const std::exception& e) {
+        std::cerr << "lunvar: " << e.what() << "\n" << lunvar::LaunchUsage();
+        return 2;
+    }
+    if (options.help) {
+        std::cout << lunvar::LaunchUsage();
+        return 0;
+    }
+
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+
+    engine::EngineLog::SetEchoToTerminal(true);
+    try {
+        engine::Engine::Boot(lunvar::MakeBootOptions(options));
+        lunvar::LoadLaunchScene();
+    } catch (const std::exception& e) {
+        engine::EngineLog::LogException(e);
+        engine::Engine::Shutdown();
+        return 1;
+    }
+    const auto frames = engine::Engine::Run(options.frames, &g_stop, options.dt.value_or(0.0));
+    engine::EngineLog::Log("frame loop stopped after " + std::to_string(frames) + " frames");
+    engine::Engine::Shutdown();
+    return 0;
+}
