@@ -1,0 +1,19 @@
+#include "platform/tasks/detail/DelayClock.h"
+
+#include "platform/engine/Engine.h"
+
+namespace tasks::detail {
+
+double DelayClock(DelayType delayType, Timing timing) {
+    switch (delayType) {
+        case DelayType::GameTime:
+            return timing == Timing::FixedUpdate ? engine::Time::fixedTime() : engine::Time::time();
+        case DelayType::UnscaledTime:
+            return engine::Time::unscaledTime();
+        case DelayType::Realtime:
+            return engine::Time::realtimeSinceStartup();
+    }
+    return engine::Time::time();
+}
+
+}  // namespace tasks::detail

@@ -1,0 +1,140 @@
+#include "platform/tasks/detail/Scheduler.h"
+
+#include <array>
+#include <iterator>
+#include <utility>
+#include <vector>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/EngineLog.h"
+
+namespace tasks::detail {
+namespace {
+
+constexpr std::array<Timing, 4> kTimings = {Timing::FixedUpdate, Timing::Update, Timing::LateUpdate,
+                                            Timing::EndOfFrame};
+// Tasks run after other facilities hung on the same stage with a lower order.
+constexpr int kStageOrder = 0;
+
+struct SchedulerState {
+    std::array<std::vector<Scheduler::Poll>, kTimings.size()> queues;
+    uint64_t epoch = 1;
+    FrameNode* frames = nullptr;
+};
+
+SchedulerState& State() {
+    static SchedulerState state;
+    return state;
+}
+
+engine::Stage ToStage(Timing timing) {
+    switch (timing) {
+        case Timing::FixedUpdate:
+            return engine::Stage::FixedUpdate;
+        case Timing::Update:
+            return engine::Stage::Update;
+        case Timing::LateUpdate:
+            return engine::Stage::LateUpdate;
+        case Timing::EndOfFrame:
+            return engine::Stage::EndOfFrame;
+    }
+    return engine::Stage::Update;
+}
+
+bool RunPoll(const Scheduler::Poll& poll) {
+    try {
+        return poll();
+    } catch (...) {
+        engine::EngineLog::LogException(std::current_exception());
+        return true;
+    }
+}
+
+void RunTiming(Timing timing) {
+    auto& s = State();
+    auto& queue = s.queues[static_cast<size_t>(timing)];
+    if (queue.empty()) return;
+    const uint64_t epoch = s.epoch;
+    // Waits queued while this run resumes coroutines belong to the next run of the timing.
+    std::vector<Scheduler::Poll> current;
+    current.swap(queue);
+    std::vector<Scheduler::Poll> kept;
+    for (auto& poll : current) {
+        if (s.epoch != epoch) return;
+        if (!RunPoll(poll)) kept.push_back(std::move(poll));
+    }
+    if (s.epoch != epoch) return;
+    kept.insert(kept.end(), std::make_move_iterator(queue.begin()), std::make_move_iterator(queue.end()));
+    queue.swap(kept);
+}
+
+}  // namespace
+
+void FrameNode::Link(std::coroutine_handle<> handle) {
+    if (_linked) return;
+    auto& s = State();
+    _handle = handle;
+    _next = s.frames;
+    if (_next != nullptr) _next->_prev = this;
+    s.frames = this;
+    _linked = true;
+}
+
+void FrameNode::Unlink() {
+    if (!_linked) return;
+    auto& s = State();
+    if (_prev != nullptr) {
+        _prev->_next = _next;
+    } else {
+        s.frames = _next;
+    }
+    if (_next != nullptr) _next->_prev = _prev;
+    _prev = _next = nullptr;
+    _linked = false;
+}
+
+void Scheduler::Add(Timing timing, Poll poll) {
+    EnsureHooked();
+    State().queues[static_cast<size_t>(timing)].push_back(std::move(poll));
+}
+
+uint64_t Scheduler::Epoch() { return State().epoch; }
+
+void Scheduler::Resume(std::coroutine_handle<> handle, uint64_t epoch) {
+    if (handle && epoch == State().epoch) handle.resume();
+}
+
+void Scheduler::EnsureHooked() {
+    static const bool hooked = [] {
+        for (const Timing timing : kTimings) {
+            engine::FrameLoop::AddStageCallback(ToStage(timing), kStageOrder, [timing] { RunTiming(timing); });
+        }
+        engine::FrameLoop::AddShutdownCallback(&Scheduler::DropAll);
+        return true;
+    }();
+    (void)hooked;
+}
+
+void Scheduler::DropAll() {
+    auto& s = State();
+    ++s.epoch;
+    // Destroying a wait or a frame may release others; repeat until nothing is left.
+    for (;;) {
+        bool dropped = false;
+        for (auto& queue : s.queues) {
+            std::vector<Poll> waits;
+            waits.swap(queue);
+            dropped = dropped || !waits.empty();
+        }
+        while (s.frames != nullptr) {
+            FrameNode* node = s.frames;
+            const auto handle = node->_handle;
+            node->Unlink();
+            if (handle) handle.destroy();
+            dropped = true;
+        }
+        if (!dropped) return;
+    }
+}
+
+}  // namespace tasks::detail
