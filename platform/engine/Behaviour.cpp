@@ -1,0 +1,16 @@
+#include "platform/engine/Behaviour.h"
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/detail/World.h"
+
+namespace engine {
+
+void Behaviour::enabled(bool value) {
+    if (_enabled == value) return;
+    _enabled = value;
+    detail::World::SyncBehaviour(*this);
+}
+
+bool Behaviour::isActiveAndEnabled() const { return _enabled && gameObject().activeInHierarchy(); }
+
+}  // namespace engine

@@ -1,0 +1,11 @@
+#include "platform/engine/Component.h"
+
+#include "platform/engine/GameObject.h"
+
+namespace engine {
+
+Transform& Component::transform() const { return _gameObject->transform(); }
+
+void Component::ReadFields(const FieldReader&) {}
+
+}  // namespace engine

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/engine/Object.h"
+
+namespace engine {
+
+class FieldReader;
+class GameObject;
+class Transform;
+
+// Something attached to a scene object. The scene object owns it; it never changes objects.
+class Component : public Object {
+public:
+    GameObject& gameObject() const { return *_gameObject; }
+    Transform& transform() const;
+    // Components flagged this way also get their lifecycle calls in edit mode (editor booted, not playing).
+    virtual bool RunsInEditMode() const { return false; }
+    // Applies serialized fields from a scene or template; the registry may give its own applier instead.
+    virtual void ReadFields(const FieldReader& reader);
+
+private:
+    friend class detail::World;
+    GameObject* _gameObject = nullptr;
+    bool _destroying = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,45 @@
+#include "platform/engine/FieldReader.h"
+
+#include "platform/engine/EngineLog.h"
+
+namespace engine {
+
+FieldReader::FieldReader(const Json& fields, Resolver resolver, std::string context)
+    : _fields(fields), _resolver(std::move(resolver)), _context(std::move(context)) {}
+
+bool FieldReader::Has(std::string_view key) const { return Find(key) != nullptr; }
+
+const FieldReader::Json* FieldReader::Find(std::string_view key) const {
+    if (!_fields.is_object()) return nullptr;
+    const auto it = _fields.find(std::string(key));
+    if (it == _fields.end() || it->is_null()) return nullptr;
+    return &*it;
+}
+
+GameObject* FieldReader::ResolveField(std::string_view key) const {
+    const Json* value = Find(key);
+    return value != nullptr ? ResolveValue(key, *value) : nullptr;
+}
+
+GameObject* FieldReader::ResolveValue(std::string_view key, const Json& value) const {
+    if (value.is_null()) return nullptr;
+    const auto ref = value.is_object() ? value.find("ref") : value.end();
+    if (!value.is_object() || ref == value.end() || !ref->is_string()) {
+        WarnWrongType(key, "expected {\"ref\": \"<path>\"}");
+        return nullptr;
+    }
+    const auto path = ref->get<std::string>();
+    GameObject* target = _resolver ? _resolver(path) : nullptr;
+    if (target == nullptr) {
+        EngineLog::LogWarning("[Serialization] Unresolved reference '" + path + "' in field '" + std::string(key) +
+                              "' of " + _context);
+    }
+    return target;
+}
+
+void FieldReader::WarnWrongType(std::string_view key, std::string_view detail) const {
+    EngineLog::LogWarning("[Serialization] Field '" + std::string(key) + "' of " + _context +
+                          " has the wrong type: " + std::string(detail));
+}
+
+}  // namespace engine

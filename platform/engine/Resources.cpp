@@ -1,0 +1,88 @@
+#include "platform/engine/Resources.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/EngineLog.h"
+#include "platform/engine/FieldReader.h"
+#include "platform/engine/detail/World.h"
+
+namespace engine {
+namespace {
+
+bool IsSafeName(const std::string& name) {
+    if (name.empty() || name.find('\\') != std::string::npos || name.find('\0') != std::string::npos) return false;
+    const std::filesystem::path p(name);
+    if (p.is_absolute() || p.has_root_name() || p.has_root_directory()) return false;
+    for (const auto& part : p) {
+        if (part == "..") return false;
+    }
+    return true;
+}
+
+std::optional<std::string> ReadText(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) return std::nullopt;
+    return text.str();
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> Resources::PathOf(const std::string& name) {
+    if (!IsSafeName(name)) {
+        EngineLog::LogWarning("[Resources] Refused resource name '" + name + "': it must stay inside the folder");
+        return std::nullopt;
+    }
+    const std::filesystem::path root = Engine::Options().builtinResourcesPath;
+    const std::filesystem::path file = root / (name + ".json");
+    // A link inside the folder must not lead out of it either.
+    std::error_code ec;
+    const auto realRoot = std::filesystem::weakly_canonical(root, ec);
+    const auto realFile = std::filesystem::weakly_canonical(file, ec);
+    if (ec) return file;
+    const auto rel = realFile.lexically_relative(realRoot);
+    if (rel.empty() || *rel.begin() == "..") {
+        EngineLog::LogWarning("[Resources] Refused resource name '" + name + "': it leads out of the folder");
+        return std::nullopt;
+    }
+    return file;
+}
+
+std::optional<nlohmann::ordered_json> Resources::LoadJson(const std::string& name) {
+    const auto file = PathOf(name);
+    if (!file) return std::nullopt;
+    const auto text = ReadText(*file);
+    if (!text) return std::nullopt;
+    try {
+        return nlohmann::ordered_json::parse(*text);
+    } catch (const nlohmann::json::exception& e) {
+        EngineLog::LogWarning("[Resources] Malformed JSON in resource '" + name + "': " + e.what());
+        return std::nullopt;
+    }
+}
+
+Asset* Resources::LoadAsset(const std::string& name, std::type_index type,
+                            const std::function<std::unique_ptr<Asset>()>& create) {
+    if (Asset* cached = detail::World::FindCachedResource(name, type)) return cached;
+    const auto json = LoadJson(name);
+    if (!json) return nullptr;
+    auto asset = create();
+    asset->name(std::filesystem::path(name).filename().string());
+    try {
+        asset->ReadFields(FieldReader(*json, {}, "resource '" + name + "'"));
+    } catch (const std::exception& e) {
+        EngineLog::LogWarning("[Resources] Cannot read resource '" + name + "': " + e.what());
+        return nullptr;
+    }
+    Asset* raw = detail::World::AdoptAsset(std::move(asset));
+    detail::World::CacheResource(name, type, raw);
+    return raw;
+}
+
+}  // namespace engine

@@ -1,0 +1,119 @@
+#include "platform/engine/detail/TreeBuilder.h"
+
+#include "platform/engine/Exceptions.h"
+#include "platform/engine/FieldReader.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/TypeRegistry.h"
+#include "platform/engine/detail/World.h"
+
+namespace engine::detail {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+struct PendingFields {
+    Component* component;
+    const TypeInfo* type;
+    const Json* fields;
+    std::string objectName;
+};
+
+std::string NameOf(const Json& object) {
+    const auto it = object.find("name");
+    return it != object.end() && it->is_string() ? it->get<std::string>() : std::string("GameObject");
+}
+
+// Checked before anything is built, so that the common errors leave nothing to undo.
+void Validate(const Json& object, const std::string& context) {
+    if (!object.is_object()) throw FormatException("An object of " + context + " is not a JSON object");
+    const std::string name = NameOf(object);
+    if (const auto it = object.find("components"); it != object.end()) {
+        if (!it->is_array()) throw FormatException("'components' of object '" + name + "' is not an array");
+        for (const auto& c : *it) {
+            const auto type = c.is_object() ? c.find("type") : c.end();
+            if (!c.is_object() || type == c.end() || !type->is_string()) {
+                throw FormatException("A component of object '" + name + "' has no type name");
+            }
+            if (TypeRegistry::FindComponentType(type->get<std::string>()) == nullptr) {
+                throw ArgumentException("Unknown component type '" + type->get<std::string>() + "' in object '" +
+                                        name + "'");
+            }
+        }
+    }
+    if (const auto it = object.find("children"); it != object.end()) {
+        if (!it->is_array()) throw FormatException("'children' of object '" + name + "' is not an array");
+        for (const auto& child : *it) Validate(child, context);
+    }
+}
+
+glm::vec3 ReadVec3(const Json& transform, const char* key, glm::vec3 fallback) {
+    const auto it = transform.find(key);
+    if (it == transform.end() || it->is_null()) return fallback;
+    if (!it->is_array() || it->size() != 3) throw FormatException(std::string("'") + key + "' needs 3 numbers");
+    return {it->at(0).get<float>(), it->at(1).get<float>(), it->at(2).get<float>()};
+}
+
+std::unique_ptr<GameObject> BuildObject(const Json& doc, std::vector<PendingFields>& pending) {
+    static const Json noFields = Json::object();
+    const std::string name = NameOf(doc);
+    auto object = World::NewDetached(name);
+    try {
+        object->SetActive(doc.value("active", true));
+        object->layer(doc.value("layer", 0));
+        object->tag(doc.value("tag", std::string("Untagged")));
+        if (const auto t = doc.find("transform"); t != doc.end() && !t->is_null()) {
+            if (!t->is_object()) throw FormatException("'transform' is not an object");
+            Transform& transform = object->transform();
+            transform.localPosition(ReadVec3(*t, "position", glm::vec3(0.0f)));
+            transform.localEulerAngles(ReadVec3(*t, "rotation", glm::vec3(0.0f)));
+            transform.localScale(ReadVec3(*t, "scale", glm::vec3(1.0f)));
+        }
+    } catch (const nlohmann::json::exception& e) {
+        throw FormatException("Malformed object '" + name + "': " + e.what());
+    } catch (const FormatException& e) {
+        throw FormatException("Malformed object '" + name + "': " + e.what());
+    }
+    if (const auto list = doc.find("components"); list != doc.end()) {
+        for (const auto& c : *list) {
+            const TypeInfo* type = TypeRegistry::FindComponentType(c.at("type").get<std::string>());
+            Component* component = object->AddComponent(type->createComponent());
+            const auto fields = c.find("fields");
+            pending.push_back({component, type, fields != c.end() ? &*fields : &noFields, name});
+        }
+    }
+    if (const auto children = doc.find("children"); children != doc.end()) {
+        for (const auto& child : *children) World::AttachChild(object->transform(), BuildObject(child, pending));
+    }
+    return object;
+}
+
+}  // namespace
+
+std::vector<std::unique_ptr<GameObject>> TreeBuilder::Build(const Json& objects, const std::string& context) {
+    if (!objects.is_array()) throw FormatException("The objects of " + context + " are not an array");
+    for (const auto& o : objects) Validate(o, context);
+
+    std::vector<std::unique_ptr<GameObject>> roots;
+    std::vector<PendingFields> pending;
+    for (const auto& o : objects) roots.push_back(BuildObject(o, pending));
+
+    const auto resolve = [&roots](std::string_view path) -> GameObject* {
+        const auto slash = path.find('/');
+        const auto top = path.substr(0, slash);
+        for (const auto& root : roots) {
+            if (root->name() != top) continue;
+            if (slash == std::string_view::npos) return root.get();
+            Transform* found = root->transform().Find(path.substr(slash + 1));
+            return found != nullptr ? &found->gameObject() : nullptr;
+        }
+        return nullptr;
+    };
+    for (const auto& p : pending) {
+        const FieldReader reader(*p.fields, resolve,
+                                 "component '" + p.type->name + "' of object '" + p.objectName + "' in " + context);
+        p.type->applyComponentFields(*p.component, reader);
+    }
+    return roots;
+}
+
+}  // namespace engine::detail

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+namespace engine {
+class Asset;
+class Behaviour;
+class Component;
+class GameObject;
+class Object;
+class Scene;
+class Transform;
+}  // namespace engine
+
+// The scene-object world behind GameObject, Transform, Behaviour, scenes and resources: ownership moves,
+// lifecycle calls and destruction. Engine use only.
+namespace engine::detail {
+
+class World {
+public:
+    // A root of the active scene.
+    static GameObject* CreateGameObject(std::string name);
+    // An object outside every scene: it gets no lifecycle calls until it is placed in one.
+    static std::unique_ptr<GameObject> NewDetached(std::string name);
+    static Component* AddComponent(GameObject& object, std::unique_ptr<Component> component);
+    static void AttachChild(Transform& parent, std::unique_ptr<GameObject> child);
+    static void AttachRoot(Scene& scene, std::unique_ptr<GameObject> root);
+    // Places a built tree under parent (or as a root of the active scene) and starts its lifecycle.
+    static GameObject& PlaceTree(std::unique_ptr<GameObject> root, Transform* parent);
+
+    // Brings the lifecycle of the tree's behaviours in line with their objects' state, parents first.
+    static void SyncTree(GameObject& root);
+    static void SyncBehaviour(Behaviour& behaviour);
+    static void SetActive(GameObject& object, bool value);
+    static void SetParent(Transform& transform, Transform* parent, bool worldPositionStays);
+    static int GetSiblingIndex(const Transform& transform);
+    static void SetSiblingIndex(Transform& transform, int index);
+    static GameObject* Find(std::string_view name);
+    static Scene* SceneOf(const GameObject& object);
+
+    static void Destroy(Object* target, double delaySeconds);
+    static void DestroyImmediate(Object* target);
+    static void DontDestroyOnLoad(Object* target);
+
+    static Asset* AdoptAsset(std::unique_ptr<Asset> asset);
+    static Asset* FindCachedResource(const std::string& name, std::type_index type);
+    static void CacheResource(const std::string& name, std::type_index type, Asset* asset);
+
+    static Scene& ActiveScene();
+    // Destroys the active scene's objects, then makes scene (with its built roots) the active one.
+    static Scene& ReplaceActiveScene(std::unique_ptr<Scene> scene, std::vector<std::unique_ptr<GameObject>> roots);
+
+    static void Boot();
+    static void FixedUpdate();
+    static void Update();
+    static void LateUpdate();
+    static void Render();
+    static void Gui();
+    static void EndOfFrame();
+    static void Shutdown();
+
+private:
+    static void DestroyNow(Object& target);
+    static void DestroyTree(GameObject& root);
+    static void DestroyComponent(Component& component);
+    static std::unique_ptr<GameObject> Detach(GameObject& object);
+    static std::vector<std::unique_ptr<GameObject>>* OwnerList(const GameObject& object);
+    static void RunStage(void (Behaviour::*method)());
+    static void RunAfterFirstSceneHooks();
+    static void CollectGarbageIfIdle();
+};
+
+}  // namespace engine::detail
