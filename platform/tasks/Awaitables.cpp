@@ -35,7 +35,10 @@ void Finish(const std::shared_ptr<WaitNode>& node) {
 }  // namespace detail
 
 TimingAwaiter::TimingAwaiter(Timing timing, CancellationToken token, Condition condition, bool checkAtOnce)
-    : _timing(timing), _token(std::move(token)), _condition(std::move(condition)), _checkAtOnce(checkAtOnce) {}
+    : _timing(timing),
+      _token(std::move(token)),
+      _condition(std::move(condition)),
+      _checkAtOnce(checkAtOnce) {}
 
 bool TimingAwaiter::await_ready() {
     if (_token.IsCancellationRequested()) {
@@ -83,12 +86,15 @@ void TimingAwaiter::await_resume() const {
 }
 
 TimingAwaiter Delay(int64_t milliseconds, DelayType delayType, Timing timing, CancellationToken token) {
-    if (milliseconds < 0) throw engine::ArgumentOutOfRangeException("[Delay] milliseconds must not be negative");
+    if (milliseconds < 0)
+        throw engine::ArgumentOutOfRangeException("[Delay] milliseconds must not be negative");
     const double seconds = static_cast<double>(milliseconds) / 1000.0;
     const double start = detail::DelayClock(delayType, timing);
     return TimingAwaiter(
         timing, std::move(token),
-        [seconds, start, delayType, timing] { return detail::DelayClock(delayType, timing) - start >= seconds; },
+        [seconds, start, delayType, timing] {
+            return detail::DelayClock(delayType, timing) - start >= seconds;
+        },
         milliseconds == 0);
 }
 
@@ -109,17 +115,23 @@ TimingAwaiter DelayFrame(int frames, CancellationToken token) {
 }
 
 TimingAwaiter Yield(Timing timing, CancellationToken token) {
-    return TimingAwaiter(timing, std::move(token), [] { return true; }, false);
+    return TimingAwaiter(
+        timing, std::move(token), [] { return true; }, false);
 }
 
-TimingAwaiter Yield(CancellationToken token) { return Yield(Timing::Update, std::move(token)); }
+TimingAwaiter Yield(CancellationToken token) {
+    return Yield(Timing::Update, std::move(token));
+}
 
 TimingAwaiter NextFrame(Timing timing, CancellationToken token) {
     const int64_t start = engine::Time::frameCount();
-    return TimingAwaiter(timing, std::move(token), [start] { return engine::Time::frameCount() > start; }, false);
+    return TimingAwaiter(
+        timing, std::move(token), [start] { return engine::Time::frameCount() > start; }, false);
 }
 
-TimingAwaiter NextFrame(CancellationToken token) { return NextFrame(Timing::Update, std::move(token)); }
+TimingAwaiter NextFrame(CancellationToken token) {
+    return NextFrame(Timing::Update, std::move(token));
+}
 
 TimingAwaiter WaitUntil(std::function<bool()> predicate, Timing timing, CancellationToken token) {
     if (!predicate) throw engine::ArgumentNullException("[WaitUntil] predicate is empty");

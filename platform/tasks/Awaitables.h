@@ -39,8 +39,8 @@ private:
 
 // Waits milliseconds of the chosen clock, counted from this call. Game time follows the time scale
 // (it never ends at scale 0); 0 ms completes at once.
-TimingAwaiter Delay(int64_t milliseconds, DelayType delayType = DelayType::GameTime, Timing timing = Timing::Update,
-                    CancellationToken token = {});
+TimingAwaiter Delay(int64_t milliseconds, DelayType delayType = DelayType::GameTime,
+                    Timing timing = Timing::Update, CancellationToken token = {});
 TimingAwaiter Delay(int64_t milliseconds, CancellationToken token);
 // Waits until frames frames have begun since this call; 0 completes at once.
 TimingAwaiter DelayFrame(int frames, Timing timing = Timing::Update, CancellationToken token = {});

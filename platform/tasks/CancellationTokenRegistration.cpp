@@ -6,7 +6,8 @@
 
 namespace tasks {
 
-CancellationTokenRegistration::CancellationTokenRegistration(std::weak_ptr<detail::CancellationState> state, int id)
+CancellationTokenRegistration::CancellationTokenRegistration(std::weak_ptr<detail::CancellationState> state,
+                                                             int id)
     : _state(std::move(state)), _id(id) {}
 
 CancellationTokenRegistration::CancellationTokenRegistration(CancellationTokenRegistration&& other) noexcept

@@ -12,7 +12,8 @@ namespace tasks {
 
 CancellationTokenSource::CancellationTokenSource() : _state(std::make_shared<detail::CancellationState>()) {}
 
-CancellationTokenSource CancellationTokenSource::CreateLinkedTokenSource(const std::vector<CancellationToken>& tokens) {
+CancellationTokenSource CancellationTokenSource::CreateLinkedTokenSource(
+    const std::vector<CancellationToken>& tokens) {
     CancellationTokenSource source;
     for (const auto& token : tokens) {
         std::weak_ptr<detail::CancellationState> weak = source._state;
@@ -37,7 +38,9 @@ CancellationTokenSource& CancellationTokenSource::operator=(CancellationTokenSou
     return *this;
 }
 
-CancellationTokenSource::~CancellationTokenSource() { Dispose(); }
+CancellationTokenSource::~CancellationTokenSource() {
+    Dispose();
+}
 
 void CancellationTokenSource::Cancel() {
     ThrowIfDisposed();
@@ -78,7 +81,9 @@ bool CancellationTokenSource::IsCancellationRequested() const {
     return _state != nullptr && _state->IsCancellationRequested();
 }
 
-bool CancellationTokenSource::IsDisposed() const { return _state == nullptr || _state->IsDisposed(); }
+bool CancellationTokenSource::IsDisposed() const {
+    return _state == nullptr || _state->IsDisposed();
+}
 
 CancellationToken CancellationTokenSource::Token() const {
     ThrowIfDisposed();
@@ -86,7 +91,8 @@ CancellationToken CancellationTokenSource::Token() const {
 }
 
 void CancellationTokenSource::ThrowIfDisposed() const {
-    if (IsDisposed()) throw engine::InvalidOperationException("[CancellationTokenSource] the source has been disposed");
+    if (IsDisposed())
+        throw engine::InvalidOperationException("[CancellationTokenSource] the source has been disposed");
 }
 
 }  // namespace tasks

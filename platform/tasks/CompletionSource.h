@@ -24,17 +24,14 @@ public:
     TaskStatus Status() const { return _state->Status(); }
 
     template <class U = T>
-        requires(!std::is_void_v<T>)
-    bool TrySetResult(U&& value) {
+    requires(!std::is_void_v<T>) bool TrySetResult(U&& value) {
         const auto state = _state;
         if (!state->TrySetValue(std::forward<U>(value))) return false;
         state->RunContinuations();
         return true;
     }
 
-    bool TrySetResult()
-        requires std::is_void_v<T>
-    {
+    bool TrySetResult() requires std::is_void_v<T> {
         const auto state = _state;
         if (!state->TrySucceed()) return false;
         state->RunContinuations();
@@ -50,7 +47,8 @@ public:
     }
 
     bool TrySetCanceled() {
-        return TrySetException(std::make_exception_ptr(engine::OperationCanceledException("The operation was canceled.")));
+        return TrySetException(
+            std::make_exception_ptr(engine::OperationCanceledException("The operation was canceled.")));
     }
 
 private:

@@ -145,7 +145,9 @@ public:
     void Forget() { _state.reset(); }
 
     // Runs continuation once the task finishes (at once when it has), without observing the outcome.
-    void OnCompleted(std::function<void()> continuation) const { CheckedState().OnCompleted(std::move(continuation)); }
+    void OnCompleted(std::function<void()> continuation) const {
+        CheckedState().OnCompleted(std::move(continuation));
+    }
 
     detail::SuppressCancellationAwaiter<T> SuppressCancellationThrow() const {
         CheckedState();

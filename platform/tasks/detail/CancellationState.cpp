@@ -14,7 +14,8 @@ int CancellationState::Register(std::function<void()> callback) {
 }
 
 void CancellationState::Unregister(int id) {
-    const auto it = std::find_if(_callbacks.begin(), _callbacks.end(), [id](const auto& c) { return c.first == id; });
+    const auto it =
+        std::find_if(_callbacks.begin(), _callbacks.end(), [id](const auto& c) { return c.first == id; });
     if (it != _callbacks.end()) _callbacks.erase(it);
 }
 

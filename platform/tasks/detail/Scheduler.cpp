@@ -98,7 +98,9 @@ void Scheduler::Add(Timing timing, Poll poll) {
     State().queues[static_cast<size_t>(timing)].push_back(std::move(poll));
 }
 
-uint64_t Scheduler::Epoch() { return State().epoch; }
+uint64_t Scheduler::Epoch() {
+    return State().epoch;
+}
 
 void Scheduler::Resume(std::coroutine_handle<> handle, uint64_t epoch) {
     if (handle && epoch == State().epoch) handle.resume();
@@ -107,7 +109,8 @@ void Scheduler::Resume(std::coroutine_handle<> handle, uint64_t epoch) {
 void Scheduler::EnsureHooked() {
     static const bool hooked = [] {
         for (const Timing timing : kTimings) {
-            engine::FrameLoop::AddStageCallback(ToStage(timing), kStageOrder, [timing] { RunTiming(timing); });
+            engine::FrameLoop::AddStageCallback(ToStage(timing), kStageOrder,
+                                                [timing] { RunTiming(timing); });
         }
         engine::FrameLoop::AddShutdownCallback(&Scheduler::DropAll);
         return true;

@@ -37,7 +37,8 @@ bool TaskStateBase::TrySetException(std::exception_ptr error) {
 }
 
 void TaskStateBase::ThrowIfNotSucceeded() {
-    if (_status == TaskStatus::Pending) throw engine::InvalidOperationException("[Task] the task has not completed");
+    if (_status == TaskStatus::Pending)
+        throw engine::InvalidOperationException("[Task] the task has not completed");
     _observed = true;
     if (_error) std::rethrow_exception(_error);
 }

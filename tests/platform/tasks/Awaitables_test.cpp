@@ -34,9 +34,12 @@ struct WaitCase {
     std::optional<Stage> stage;  // none: it ran inside the call, outside the frame loop
 };
 
-void PrintTo(const WaitCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const WaitCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
-class WaitFromOutsideTheLoop : public lunvar::test::EngineTest, public ::testing::WithParamInterface<WaitCase> {};
+class WaitFromOutsideTheLoop : public lunvar::test::EngineTest,
+                               public ::testing::WithParamInterface<WaitCase> {};
 
 // Every wait is created before frame 1 and the loop runs at 60 frames per second.
 TEST_P(WaitFromOutsideTheLoop, ResumesAtItsFrameAndStage) {
@@ -62,8 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
         WaitCase{"UnscaledDelayRunsAtScaleZero",
                  [] { return tasks::Delay(500, DelayType::UnscaledTime, Timing::LateUpdate); }, 0.0, 30, 31,
                  Stage::LateUpdate},
-        WaitCase{"PhysicsDelay", [] { return tasks::Delay(100, DelayType::GameTime, Timing::FixedUpdate); }, 1.0,
-                 6, 7, Stage::FixedUpdate},
+        WaitCase{"PhysicsDelay", [] { return tasks::Delay(100, DelayType::GameTime, Timing::FixedUpdate); },
+                 1.0, 6, 7, Stage::FixedUpdate},
         WaitCase{"ZeroDelayDoesNotSuspend", [] { return tasks::Delay(0); }, 1.0, 0, 0, std::nullopt},
         WaitCase{"DelayFrame", [] { return tasks::DelayFrame(3); }, 1.0, 3, 3, Stage::Update},
         WaitCase{"DelayFrameAtEndOfFrame", [] { return tasks::DelayFrame(3, Timing::EndOfFrame); }, 0.0, 3, 3,
@@ -79,10 +82,10 @@ INSTANTIATE_TEST_SUITE_P(
         WaitCase{"WaitUntilTrueAtOnce", [] { return tasks::WaitUntil([] { return true; }); }, 1.0, 0, 0,
                  std::nullopt},
         WaitCase{"WaitUntilFrameFour",
-                 [] { return tasks::WaitUntil([] { return Time::frameCount() >= 4; }, Timing::LateUpdate); }, 1.0,
-                 4, 4, Stage::LateUpdate},
-        WaitCase{"WaitWhile", [] { return tasks::WaitWhile([] { return Time::frameCount() < 2; }); }, 1.0, 2, 2,
-                 Stage::Update}),
+                 [] { return tasks::WaitUntil([] { return Time::frameCount() >= 4; }, Timing::LateUpdate); },
+                 1.0, 4, 4, Stage::LateUpdate},
+        WaitCase{"WaitWhile", [] { return tasks::WaitWhile([] { return Time::frameCount() < 2; }); }, 1.0, 2,
+                 2, Stage::Update}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(AwaitablesTest, GameTimeDelayNeverEndsAtTimeScaleZero) {
@@ -111,7 +114,9 @@ struct InnerCase {
     Stamp expected;
 };
 
-void PrintTo(const InnerCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const InnerCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class WaitFromUpdate : public lunvar::test::EngineTest, public ::testing::WithParamInterface<InnerCase> {};
 
@@ -132,15 +137,15 @@ TEST_P(WaitFromUpdate, ResumesAtItsFrameAndStage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Waits, WaitFromUpdate,
-    ::testing::Values(InnerCase{"YieldToLateUpdateRunsThisFrame", [] { return tasks::Yield(Timing::LateUpdate); },
-                                Stamp{5, Stage::LateUpdate}},
-                      InnerCase{"YieldToEndOfFrameRunsThisFrame", [] { return tasks::Yield(Timing::EndOfFrame); },
-                                Stamp{5, Stage::EndOfFrame}},
-                      InnerCase{"YieldToUpdateRunsNextFrame", [] { return tasks::Yield(); }, Stamp{6, Stage::Update}},
-                      InnerCase{"NextFrameNeverThisFrame", [] { return tasks::NextFrame(Timing::LateUpdate); },
-                                Stamp{6, Stage::LateUpdate}},
-                      InnerCase{"DelayFrameCountsFromNow", [] { return tasks::DelayFrame(2); },
-                                Stamp{7, Stage::Update}}),
+    ::testing::Values(
+        InnerCase{"YieldToLateUpdateRunsThisFrame", [] { return tasks::Yield(Timing::LateUpdate); },
+                  Stamp{5, Stage::LateUpdate}},
+        InnerCase{"YieldToEndOfFrameRunsThisFrame", [] { return tasks::Yield(Timing::EndOfFrame); },
+                  Stamp{5, Stage::EndOfFrame}},
+        InnerCase{"YieldToUpdateRunsNextFrame", [] { return tasks::Yield(); }, Stamp{6, Stage::Update}},
+        InnerCase{"NextFrameNeverThisFrame", [] { return tasks::NextFrame(Timing::LateUpdate); },
+                  Stamp{6, Stage::LateUpdate}},
+        InnerCase{"DelayFrameCountsFromNow", [] { return tasks::DelayFrame(2); }, Stamp{7, Stage::Update}}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(AwaitablesTest, WaitUntilChecksOncePerRunOfItsTiming) {

@@ -104,7 +104,9 @@ TEST_F(CancellationTest, RegistrationsRunOnceInOrderUntilDisposed) {
 TEST_F(CancellationTest, RegistrationEndsWithItsScope) {
     CancellationTokenSource source;
     int calls = 0;
-    { auto scoped = source.Token().Register([&] { ++calls; }); }
+    {
+        auto scoped = source.Token().Register([&] { ++calls; });
+    }
     source.Cancel();
     EXPECT_EQ(calls, 0);
 }
@@ -145,7 +147,8 @@ TEST_F(CancellationTest, CancelAfterFollowsItsClockAndTheLatestCall) {
     source.CancelAfter(10000, DelayType::UnscaledTime);
     source.CancelAfter(500, DelayType::UnscaledTime);  // restarts the timer
     int cancelledAt = -1;
-    auto registration = source.Token().Register([&] { cancelledAt = static_cast<int>(engine::Time::frameCount()); });
+    auto registration =
+        source.Token().Register([&] { cancelledAt = static_cast<int>(engine::Time::frameCount()); });
     RunFrames(40);
     EXPECT_GE(cancelledAt, 30);
     EXPECT_LE(cancelledAt, 31);

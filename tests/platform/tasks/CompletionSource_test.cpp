@@ -36,7 +36,8 @@ TEST_F(CompletionSourceTest, AwaitersResumeInsideTheFirstSet) {
     EXPECT_EQ(second.GetResult(), "hello world");
     EXPECT_FALSE(source.TrySetResult("again"));
     EXPECT_FALSE(source.TrySetCanceled());
-    EXPECT_EQ(Greet(source.Task(), stamps).GetResult(), "hello world") << "a finished source continues at once";
+    EXPECT_EQ(Greet(source.Task(), stamps).GetResult(), "hello world")
+        << "a finished source continues at once";
 }
 
 TEST_F(CompletionSourceTest, FailuresAndCancellationsReachTheAwaiter) {
@@ -69,7 +70,8 @@ TEST_F(CompletionSourceTest, WorkOnAnotherThreadCompletesThroughTheMainThread) {
         co_return value * 2;
     };
     auto task = body();
-    std::thread worker([source] { engine::MainThread::Post([source]() mutable { source.TrySetResult(21); }); });
+    std::thread worker(
+        [source] { engine::MainThread::Post([source]() mutable { source.TrySetResult(21); }); });
     worker.join();
     RunFrames(1);
     ASSERT_EQ(task.Status(), TaskStatus::Succeeded);

@@ -25,7 +25,9 @@ Task<> FailNow(std::string message) {
     co_return;
 }
 
-Task<> WaitForCancel(tasks::CancellationToken token) { co_await tasks::DelayFrame(100, token); }
+Task<> WaitForCancel(tasks::CancellationToken token) {
+    co_await tasks::DelayFrame(100, token);
+}
 
 bool Mentions(const std::vector<std::string>& entries, const std::string& text) {
     for (const auto& e : entries) {

@@ -29,7 +29,9 @@ Task<> FailAfterFrame(std::string message) {
     throw std::runtime_error(message);
 }
 
-Task<int> Immediate(int value) { co_return value; }
+Task<int> Immediate(int value) {
+    co_return value;
+}
 
 Task<int> Delayed(int frames, int value) {
     co_await tasks::DelayFrame(frames);
