@@ -1,0 +1,273 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Asset.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Exceptions.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Handle.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/TypeRegistry.h"
+#include "support/EngineFixture.h"
+#include "WorldTestSupport.h"
+
+namespace {
+
+using engine::Engine;
+using engine::GameObject;
+using engine::Handle;
+using engine::Object;
+using lunvar::test::Calls;
+using lunvar::test::CallsOf;
+using lunvar::test::LogCapture;
+using lunvar::test::OnCall;
+using lunvar::test::Recorder;
+using Names = std::vector<std::string>;
+
+class LifecycleTest : public lunvar::test::EngineTest {
+protected:
+    // One frame without a physics step.
+    static void Tick() { Engine::Frame(0.0); }
+};
+
+TEST_F(LifecycleTest, CallsComeInLifecycleOrder) {
+    GameObject* a = GameObject::Create("A");
+    a->AddComponent<Recorder>();
+    EXPECT_EQ(CallsOf("A"), (Names{"Awake", "OnEnable"}));
+    // The first frame's physics step comes before the pending Start, so it skips the new behaviour.
+    RunFrames(2, 0.02);
+    Object::Destroy(a);
+    Tick();
+    EXPECT_EQ(CallsOf("A"), (Names{"Awake", "OnEnable", "Start", "Update", "LateUpdate", "OnGUI", "FixedUpdate",
+                                   "Update", "LateUpdate", "OnGUI", "Update", "LateUpdate", "OnGUI", "OnDisable",
+                                   "OnDestroy"}));
+}
+
+TEST_F(LifecycleTest, TogglesRunEnableAndDisableOnly) {
+    GameObject* a = GameObject::Create("A");
+    auto* r = a->AddComponent<Recorder>();
+    Tick();
+    Calls().clear();
+    a->SetActive(false);
+    a->SetActive(false);
+    r->enabled(false);  // inactive already: nothing to disable
+    a->SetActive(true);  // still disabled
+    EXPECT_FALSE(r->isActiveAndEnabled());
+    r->enabled(true);
+    Tick();
+    EXPECT_EQ(CallsOf("A"), (Names{"OnDisable", "OnEnable", "Update", "LateUpdate", "OnGUI"}));
+}
+
+TEST_F(LifecycleTest, InactiveObjectsAwakeAtFirstActivationParentsFirst) {
+    GameObject* parent = GameObject::Create("P");
+    parent->SetActive(false);
+    GameObject* child = GameObject::Create("C");
+    child->transform().SetParent(&parent->transform());
+    parent->AddComponent<Recorder>();
+    child->AddComponent<Recorder>();
+    GameObject* lazy = GameObject::Create("D");
+    lazy->SetActive(false);
+    auto* disabled = lazy->AddComponent<Recorder>();
+    disabled->enabled(false);
+    Tick();
+    EXPECT_TRUE(Calls().empty());
+
+    parent->SetActive(true);
+    EXPECT_EQ(Calls(), (Names{"P:Awake", "P:OnEnable", "C:Awake", "C:OnEnable"}));
+    // Awake comes with the object's activation even when the behaviour is disabled; Start waits for enable.
+    lazy->SetActive(true);
+    Tick();
+    EXPECT_EQ(CallsOf("D"), (Names{"Awake"}));
+    EXPECT_EQ(CallsOf("C"), (Names{"Awake", "OnEnable", "Start", "Update", "LateUpdate", "OnGUI"}));
+    disabled->enabled(true);
+    Tick();
+    EXPECT_EQ(CallsOf("D"), (Names{"Awake", "OnEnable", "Start", "Update", "LateUpdate", "OnGUI"}));
+}
+
+class Thrower : public engine::Behaviour {
+protected:
+    void Start() override { throw engine::InvalidOperationException("bad start"); }
+    void Update() override { throw std::runtime_error("boom"); }
+};
+
+TEST_F(LifecycleTest, AThrowingBehaviourIsReportedAndDoesNotStopOthers) {
+    GameObject::Create("T")->AddComponent<Thrower>();
+    GameObject::Create("R")->AddComponent<Recorder>();
+    LogCapture log;
+    Tick();
+    Tick();
+    EXPECT_EQ(std::count(Calls().begin(), Calls().end(), "R:Update"), 2);
+    EXPECT_EQ(log.Count(engine::LogType::Exception), 3);
+    const bool mentionsBoom = std::any_of(log.entries.begin(), log.entries.end(),
+                                          [](const auto& e) { return e.second.find("boom") != std::string::npos; });
+    EXPECT_TRUE(mentionsBoom);
+}
+
+TEST_F(LifecycleTest, DeferredDestroyWaitsForTheEndOfTheFrameAndTakesChildren) {
+    GameObject* a = GameObject::Create("A");
+    GameObject* child = GameObject::Create("A1");
+    child->transform().SetParent(&a->transform());
+    a->AddComponent<Recorder>();
+    child->AddComponent<Recorder>();
+    const Handle<GameObject> parentHandle(a);
+    const Handle<GameObject> childHandle(child);
+    const Handle<Recorder> behaviour(a->GetComponent<Recorder>());
+    Tick();
+    Calls().clear();
+
+    Object::Destroy(a);
+    EXPECT_TRUE(parentHandle);
+    EXPECT_TRUE(Calls().empty());
+    Tick();
+    EXPECT_EQ(Calls(), (Names{"A:Update", "A1:Update", "A:LateUpdate", "A1:LateUpdate", "A:OnGUI", "A1:OnGUI",
+                              "A:OnDisable", "A1:OnDisable", "A:OnDestroy", "A1:OnDestroy"}));
+    EXPECT_FALSE(parentHandle);
+    EXPECT_FALSE(childHandle.IsAlive());
+    EXPECT_EQ(behaviour.Get(), nullptr);
+    EXPECT_THROW(behaviour->enabled(), engine::NullReferenceException);
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().rootCount(), 0);
+}
+
+TEST_F(LifecycleTest, ImmediateDestroyRunsCallbacksAtOnce) {
+    GameObject* b = GameObject::Create("B");
+    b->AddComponent<Recorder>();
+    GameObject* c = GameObject::Create("C");
+    auto* own = c->AddComponent<Recorder>();
+    const Handle<GameObject> objectHandle(b);
+    const Handle<Recorder> componentHandle(own);
+    Object::DestroyImmediate(b);
+    EXPECT_FALSE(objectHandle);
+    EXPECT_EQ(CallsOf("B"), (Names{"Awake", "OnEnable", "OnDisable", "OnDestroy"}));
+    // A component alone: the object stays.
+    Object::DestroyImmediate(own);
+    EXPECT_FALSE(componentHandle);
+    EXPECT_EQ(c->GetComponent<Recorder>(), nullptr);
+    EXPECT_EQ(CallsOf("C"), (Names{"Awake", "OnEnable", "OnDisable", "OnDestroy"}));
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().rootCount(), 1);
+}
+
+TEST_F(LifecycleTest, DelayedDestroyFollowsScaledTime) {
+    const Handle<GameObject> h(GameObject::Create("A"));
+    Object::Destroy(h.Get(), 0.5);
+    RunFrames(4, 0.1);
+    EXPECT_TRUE(h);
+    engine::Time::timeScale(0.0);
+    RunFrames(10, 0.1);
+    EXPECT_TRUE(h);
+    engine::Time::timeScale(1.0);
+    RunFrames(2, 0.1);
+    EXPECT_FALSE(h);
+}
+
+TEST_F(LifecycleTest, ObjectsCreatedAndDestroyedDuringUpdateAreSafe) {
+    for (const char* name : {"A", "B", "C"}) GameObject::Create(name)->AddComponent<Recorder>();
+    Tick();
+    Calls().clear();
+    OnCall() = [](Recorder& self, std::string_view what) {
+        if (what != "Update") return;
+        if (self.gameObject().name() == "A") {
+            Object::DestroyImmediate(GameObject::Find("B"));
+            Object::Destroy(&self.gameObject());
+            GameObject::Create("N")->AddComponent<Recorder>();
+        } else if (self.gameObject().name() == "C") {
+            Object::DestroyImmediate(&self.gameObject());
+            EXPECT_FALSE(self.IsAlive());  // the memory outlives the call that destroyed it
+        }
+    };
+    Tick();
+    EXPECT_EQ(Calls(), (Names{"A:Update", "B:OnDisable", "B:OnDestroy", "N:Awake", "N:OnEnable", "C:Update",
+                              "C:OnDisable", "C:OnDestroy", "A:LateUpdate", "A:OnGUI", "A:OnDisable", "A:OnDestroy"}));
+    Calls().clear();
+    Tick();
+    EXPECT_EQ(Calls(), (Names{"N:Start", "N:Update", "N:LateUpdate", "N:OnGUI"}));
+    OnCall() = nullptr;
+}
+
+TEST_F(LifecycleTest, ShutdownDestroysEverythingIncludingKeptObjects) {
+    GameObject::Create("S")->AddComponent<Recorder>();
+    GameObject* kept = GameObject::Create("K");
+    kept->AddComponent<Recorder>();
+    Object::DontDestroyOnLoad(kept);
+    const Handle<GameObject> keptHandle(kept);
+    const Handle<engine::Asset> asset(engine::Asset::Create<engine::Asset>());
+    Tick();
+    Calls().clear();
+
+    Reboot();
+    EXPECT_EQ(CallsOf("S"), (Names{"OnDisable", "OnDestroy"}));
+    EXPECT_EQ(CallsOf("K"), (Names{"OnDisable", "OnDestroy"}));
+    EXPECT_FALSE(keptHandle);
+    EXPECT_FALSE(asset);
+    EXPECT_EQ(GameObject::Find("K"), nullptr);
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().rootCount(), 0);
+}
+
+TEST_F(LifecycleTest, AfterFirstSceneHooksRunOncePerBootAfterStart) {
+    engine::CodeModule module("Test.Startup");
+    module.AddComponent<Recorder>("Test.Launcher");
+    module.AddAfterFirstSceneLoad([] { Calls().push_back("hook"); });
+    engine::TypeRegistry::Register(std::move(module));
+    const auto scene = nlohmann::ordered_json::parse(
+        R"({"name": "Launch", "objects": [{"name": "Launcher", "components": [{"type": "Test.Launcher"}]}]})");
+
+    Tick();
+    EXPECT_TRUE(Calls().empty());
+    engine::SceneManager::LoadScene(scene);
+    Tick();
+    engine::SceneManager::LoadScene(scene);
+    Tick();
+    EXPECT_EQ(std::count(Calls().begin(), Calls().end(), "hook"), 1);
+    EXPECT_EQ(Names(Calls().begin(), Calls().begin() + 5),
+              (Names{"Launcher:Awake", "Launcher:OnEnable", "Launcher:Start", "hook", "Launcher:Update"}));
+
+    Reboot();
+    Calls().clear();
+    engine::SceneManager::LoadScene(scene);
+    Tick();
+    EXPECT_EQ(std::count(Calls().begin(), Calls().end(), "hook"), 1);
+}
+
+struct ModeCase {
+    const char* label;
+    bool isEditor;
+    bool isPlaying;
+    bool plainRuns;
+};
+
+class EditorModeTest : public LifecycleTest, public ::testing::WithParamInterface<ModeCase> {
+protected:
+    engine::BootOptions Options() override {
+        auto options = LifecycleTest::Options();
+        options.isEditor = GetParam().isEditor;
+        options.isPlaying = GetParam().isPlaying;
+        return options;
+    }
+};
+
+TEST_P(EditorModeTest, OnlyFlaggedBehavioursRunInEditMode) {
+    GameObject* plain = GameObject::Create("Plain");
+    plain->AddComponent<Recorder>();
+    GameObject* flagged = GameObject::Create("Flagged");
+    flagged->AddComponent<lunvar::test::EditModeRecorder>();
+    Tick();
+    Object::Destroy(plain);
+    Object::Destroy(flagged);
+    Tick();
+    const Names full{"Awake",  "OnEnable",   "Start", "Update",    "LateUpdate", "OnGUI",
+                     "Update", "LateUpdate", "OnGUI", "OnDisable", "OnDestroy"};
+    EXPECT_EQ(CallsOf("Flagged"), full);
+    EXPECT_EQ(CallsOf("Plain"), GetParam().plainRuns ? full : Names{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, EditorModeTest,
+                         ::testing::Values(ModeCase{"EditMode", true, false, false},
+                                           ModeCase{"EditorPlaying", true, true, true},
+                                           ModeCase{"Player", false, true, true}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+}  // namespace
