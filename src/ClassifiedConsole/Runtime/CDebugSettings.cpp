@@ -1,0 +1,75 @@
+#include "ClassifiedConsole/Runtime/CDebugSettings.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "ClassifiedConsole/Runtime/CDebug/LogLock.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/EngineLog.h"
+#include "platform/engine/FieldReader.h"
+#include "platform/engine/Handle.h"
+#include "platform/engine/Resources.h"
+
+namespace {
+
+// A handle, not a pointer: it answers empty once the engine has destroyed the asset.
+engine::Handle<CDebugSettings>& HeldInstance() {
+    static engine::Handle<CDebugSettings> instance;
+    return instance;
+}
+
+}  // namespace
+
+CDebugSettings* CDebugSettings::Instance() {
+    const std::lock_guard lock(CDebugLogLock());
+    auto& held = HeldInstance();
+    if (CDebugSettings* current = held.Get()) return current;
+    if (CDebugSettings* loaded = engine::Resources::Load<CDebugSettings>(ResourceName)) {
+        held = loaded;
+        return loaded;
+    }
+    // Held before the warning goes out: the engine-log capture may file it as a record at once, and that
+    // record reads the settings again.
+    CDebugSettings* defaults = engine::Asset::Create<CDebugSettings>();
+    defaults->name(ResourceName);
+    held = defaults;
+    if (!engine::Application::isEditor()) {
+        engine::EngineLog::LogWarning(
+            "[CDebugSettings] The built-in resource \"CDebugSettings\" is missing; logging uses the defaults");
+    }
+    return defaults;
+}
+
+void CDebugSettings::port(int32_t v) { _port = std::clamp(v, 0, 65535); }
+
+int32_t CDebugSettings::limitLogCount() const { return std::clamp(_limitLogCount, 10000, 1000000); }
+
+int32_t CDebugSettings::GetWriteLine(LogLevel level) const {
+    switch (level) {
+        case LogLevel::Log:
+            return LogWriteLine();
+        case LogLevel::Warning:
+            return WarningWriteLine();
+        case LogLevel::Error:
+            return ErrorWriteLine();
+        case LogLevel::Exception:
+            break;
+    }
+    return -1;
+}
+
+void CDebugSettings::ReadFields(const engine::FieldReader& reader) {
+    reader.Read("SplitLogFile", SplitLogFile);
+    reader.Read("_LogWriteLine", _LogWriteLine);
+    reader.Read("_WarningWriteLine", _WarningWriteLine);
+    reader.Read("_ErrorWriteLine", _ErrorWriteLine);
+    reader.Read("msgWithFileInfo", msgWithFileInfo);
+    reader.Read("_keepLogFileCount", _keepLogFileCount);
+    reader.Read("catchNativeLog", catchNativeLog);
+    reader.Read("catchNativeWarning", catchNativeWarning);
+    reader.Read("catchNativeError", catchNativeError);
+    reader.Read("catchNativeException", catchNativeException);
+    reader.Read("_port", _port);
+    reader.Read("_IgnoreSkip", _IgnoreSkip);
+    reader.Read("_SubSystemDefinedAssembly", _SubSystemDefinedAssembly);
+}
