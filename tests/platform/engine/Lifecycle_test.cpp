@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "WorldTestSupport.h"
 #include "platform/engine/Asset.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Exceptions.h"
@@ -14,7 +15,6 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/TypeRegistry.h"
 #include "support/EngineFixture.h"
-#include "WorldTestSupport.h"
 
 namespace {
 
@@ -43,9 +43,9 @@ TEST_F(LifecycleTest, CallsComeInLifecycleOrder) {
     RunFrames(2, 0.02);
     Object::Destroy(a);
     Tick();
-    EXPECT_EQ(CallsOf("A"), (Names{"Awake", "OnEnable", "Start", "Update", "LateUpdate", "OnGUI", "FixedUpdate",
-                                   "Update", "LateUpdate", "OnGUI", "Update", "LateUpdate", "OnGUI", "OnDisable",
-                                   "OnDestroy"}));
+    EXPECT_EQ(CallsOf("A"),
+              (Names{"Awake", "OnEnable", "Start", "Update", "LateUpdate", "OnGUI", "FixedUpdate", "Update",
+                     "LateUpdate", "OnGUI", "Update", "LateUpdate", "OnGUI", "OnDisable", "OnDestroy"}));
 }
 
 TEST_F(LifecycleTest, TogglesRunEnableAndDisableOnly) {
@@ -55,7 +55,7 @@ TEST_F(LifecycleTest, TogglesRunEnableAndDisableOnly) {
     Calls().clear();
     a->SetActive(false);
     a->SetActive(false);
-    r->enabled(false);  // inactive already: nothing to disable
+    r->enabled(false);   // inactive already: nothing to disable
     a->SetActive(true);  // still disabled
     EXPECT_FALSE(r->isActiveAndEnabled());
     r->enabled(true);
@@ -103,8 +103,9 @@ TEST_F(LifecycleTest, AThrowingBehaviourIsReportedAndDoesNotStopOthers) {
     Tick();
     EXPECT_EQ(std::count(Calls().begin(), Calls().end(), "R:Update"), 2);
     EXPECT_EQ(log.Count(engine::LogType::Exception), 3);
-    const bool mentionsBoom = std::any_of(log.entries.begin(), log.entries.end(),
-                                          [](const auto& e) { return e.second.find("boom") != std::string::npos; });
+    const bool mentionsBoom = std::any_of(log.entries.begin(), log.entries.end(), [](const auto& e) {
+        return e.second.find("boom") != std::string::npos;
+    });
     EXPECT_TRUE(mentionsBoom);
 }
 
@@ -180,8 +181,9 @@ TEST_F(LifecycleTest, ObjectsCreatedAndDestroyedDuringUpdateAreSafe) {
         }
     };
     Tick();
-    EXPECT_EQ(Calls(), (Names{"A:Update", "B:OnDisable", "B:OnDestroy", "N:Awake", "N:OnEnable", "C:Update",
-                              "C:OnDisable", "C:OnDestroy", "A:LateUpdate", "A:OnGUI", "A:OnDisable", "A:OnDestroy"}));
+    EXPECT_EQ(Calls(),
+              (Names{"A:Update", "B:OnDisable", "B:OnDestroy", "N:Awake", "N:OnEnable", "C:Update",
+                     "C:OnDisable", "C:OnDestroy", "A:LateUpdate", "A:OnGUI", "A:OnDisable", "A:OnDestroy"}));
     Calls().clear();
     Tick();
     EXPECT_EQ(Calls(), (Names{"N:Start", "N:Update", "N:LateUpdate", "N:OnGUI"}));
