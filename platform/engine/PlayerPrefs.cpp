@@ -1,37 +1,269 @@
 #include "platform/engine/PlayerPrefs.h"
 
-// Placeholder: in memory only.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <sstream>
+#include <string_view>
 #include <variant>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/EngineLog.h"
 
 namespace engine {
 namespace {
-std::mutex g_mutex;
-std::map<std::string, std::variant<int, float, std::string>> g_values;
+
+using Value = std::variant<int, float, std::string>;
+using Json = nlohmann::ordered_json;
+
+constexpr const char* FileName = "PlayerPrefs.json";
+
+struct PrefsState {
+    std::mutex mutex;
+    std::map<std::string, Value> values;
+    std::filesystem::path folder;  // empty until Load
+    bool dirty = false;
+};
+
+PrefsState& State() {
+    static PrefsState state;
+    return state;
+}
+
+// Non-finite floats have no JSON number form; they are written as text.
+Json FloatToJson(float value) {
+    if (std::isnan(value)) return "NaN";
+    if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
+    return static_cast<double>(value);
+}
+
+std::optional<float> FloatFromJson(const Json& v) {
+    if (v.is_number()) return static_cast<float>(v.get<double>());
+    if (!v.is_string()) return std::nullopt;
+    const auto& s = v.get_ref<const std::string&>();
+    if (s == "NaN") return std::nanf("");
+    if (s == "Infinity") return HUGE_VALF;
+    if (s == "-Infinity") return -HUGE_VALF;
+    return std::nullopt;
+}
+
+Json ToJson(const std::map<std::string, Value>& values) {
+    Json root = Json::object();
+    for (const auto& [key, value] : values) {
+        Json entry = Json::object();
+        if (const int* i = std::get_if<int>(&value)) {
+            entry["t"] = "int";
+            entry["v"] = *i;
+        } else if (const float* f = std::get_if<float>(&value)) {
+            entry["t"] = "float";
+            entry["v"] = FloatToJson(*f);
+        } else {
+            entry["t"] = "string";
+            entry["v"] = std::get<std::string>(value);
+        }
+        root[key] = std::move(entry);
+    }
+    return root;
+}
+
+// The whole file is refused when any entry is malformed: a half-read file is worse than none.
+std::optional<std::map<std::string, Value>> FromJson(const Json& root) {
+    if (!root.is_object()) return std::nullopt;
+    std::map<std::string, Value> values;
+    for (const auto& [key, entry] : root.items()) {
+        if (!entry.is_object() || !entry.contains("t") || !entry.contains("v")) return std::nullopt;
+        const Json& type = entry["t"];
+        const Json& v = entry["v"];
+        if (type == "int" && v.is_number_integer()) {
+            const auto wide = v.get<std::int64_t>();
+            if (wide < INT32_MIN || wide > INT32_MAX) return std::nullopt;
+            values[key] = static_cast<int>(wide);
+        } else if (type == "float") {
+            const auto f = FloatFromJson(v);
+            if (!f) return std::nullopt;
+            values[key] = *f;
+        } else if (type == "string" && v.is_string()) {
+            values[key] = v.get<std::string>();
+        } else {
+            return std::nullopt;
+        }
+    }
+    return values;
+}
+
+// Writes and flushes a file descriptor completely; false on any failure.
+bool WriteAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        const ssize_t n = ::write(fd, data.data(), data.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return ::fsync(fd) == 0;
+}
+
+void SyncFolder(const std::filesystem::path& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// Replaces the file atomically: a temporary file in the same folder, synced, then renamed over it.
+// Returns an error text, empty on success.
+std::string WriteFile(const std::filesystem::path& folder, const std::string& text) {
+    static std::atomic<int> counter = 0;
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    const auto target = folder / FileName;
+    const auto temp = folder / (std::string(FileName) + ".tmp-" + std::to_string(::getpid()) + "-" +
+                                std::to_string(counter++));
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return "cannot create " + temp.string() + ": " + std::strerror(errno);
+    const bool written = WriteAll(fd, text);
+    const int writeErrno = errno;
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed) {
+        std::filesystem::remove(temp, ec);
+        return "cannot write " + temp.string() + ": " + std::strerror(written ? errno : writeErrno);
+    }
+    if (::rename(temp.c_str(), target.c_str()) != 0) {
+        const int renameErrno = errno;
+        std::filesystem::remove(temp, ec);
+        return "cannot replace " + target.string() + ": " + std::strerror(renameErrno);
+    }
+    SyncFolder(folder);
+    return {};
+}
+
+template <typename T>
+T Get(const std::string& key, T defaultValue) {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    const auto it = s.values.find(key);
+    if (it == s.values.end()) return defaultValue;
+    const T* value = std::get_if<T>(&it->second);
+    return value != nullptr ? *value : defaultValue;
+}
+
+void Set(const std::string& key, Value value) {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    s.values[key] = std::move(value);
+    s.dirty = true;
+}
+
+// Saves under the lock so that two saves never race on the file; the log line is written after.
+std::string SaveLocked(PrefsState& s) {
+    if (s.folder.empty()) return {};
+    const std::string text = ToJson(s.values).dump(1, '\t', false, Json::error_handler_t::replace);
+    std::string error = WriteFile(s.folder, text);
+    if (error.empty()) s.dirty = false;
+    return error;
+}
+
 }  // namespace
-void PlayerPrefs::SetInt(const std::string& key, int value) { std::lock_guard l(g_mutex); g_values[key] = value; }
-int PlayerPrefs::GetInt(const std::string& key, int d) {
-    std::lock_guard l(g_mutex);
-    auto it = g_values.find(key);
-    return it != g_values.end() && std::holds_alternative<int>(it->second) ? std::get<int>(it->second) : d;
+
+void PlayerPrefs::SetInt(const std::string& key, int value) {
+    Set(key, value);
 }
-void PlayerPrefs::SetFloat(const std::string& key, float value) { std::lock_guard l(g_mutex); g_values[key] = value; }
-float PlayerPrefs::GetFloat(const std::string& key, float d) {
-    std::lock_guard l(g_mutex);
-    auto it = g_values.find(key);
-    return it != g_values.end() && std::holds_alternative<float>(it->second) ? std::get<float>(it->second) : d;
+int PlayerPrefs::GetInt(const std::string& key, int defaultValue) {
+    return Get(key, defaultValue);
 }
-void PlayerPrefs::SetString(const std::string& key, const std::string& value) { std::lock_guard l(g_mutex); g_values[key] = value; }
-std::string PlayerPrefs::GetString(const std::string& key, const std::string& d) {
-    std::lock_guard l(g_mutex);
-    auto it = g_values.find(key);
-    return it != g_values.end() && std::holds_alternative<std::string>(it->second) ? std::get<std::string>(it->second) : d;
+void PlayerPrefs::SetFloat(const std::string& key, float value) {
+    Set(key, value);
 }
-bool PlayerPrefs::HasKey(const std::string& key) { std::lock_guard l(g_mutex); return g_values.count(key) != 0; }
-void PlayerPrefs::DeleteKey(const std::string& key) { std::lock_guard l(g_mutex); g_values.erase(key); }
-void PlayerPrefs::DeleteAll() { std::lock_guard l(g_mutex); g_values.clear(); }
-void PlayerPrefs::Save() {}
-void PlayerPrefs::Load() {}
-void PlayerPrefs::Unload() { DeleteAll(); }
+float PlayerPrefs::GetFloat(const std::string& key, float defaultValue) {
+    return Get(key, defaultValue);
+}
+void PlayerPrefs::SetString(const std::string& key, const std::string& value) {
+    Set(key, value);
+}
+std::string PlayerPrefs::GetString(const std::string& key, const std::string& defaultValue) {
+    return Get(key, defaultValue);
+}
+
+bool PlayerPrefs::HasKey(const std::string& key) {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    return s.values.contains(key);
+}
+
+void PlayerPrefs::DeleteKey(const std::string& key) {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    if (s.values.erase(key) != 0) s.dirty = true;
+}
+
+void PlayerPrefs::DeleteAll() {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    if (!s.values.empty()) s.dirty = true;
+    s.values.clear();
+}
+
+void PlayerPrefs::Save() {
+    std::string error;
+    {
+        auto& s = State();
+        std::lock_guard lock(s.mutex);
+        error = SaveLocked(s);
+    }
+    if (!error.empty()) EngineLog::LogError("[PlayerPrefs] " + error);
+}
+
+void PlayerPrefs::Load() {
+    const std::filesystem::path folder = Engine::Options().persistentDataPath;
+    const auto path = folder / FileName;
+    std::optional<std::map<std::string, Value>> loaded;
+    bool corrupt = false;
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec)) {
+        std::ifstream in(path, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const Json root = Json::parse(text, nullptr, false);
+        loaded = root.is_discarded() || in.bad() ? std::nullopt : FromJson(root);
+        corrupt = !loaded;
+    }
+    {
+        auto& s = State();
+        std::lock_guard lock(s.mutex);
+        s.folder = folder;
+        s.values = loaded ? std::move(*loaded) : std::map<std::string, Value>{};
+        // A corrupt file stays as it is until something is saved.
+        s.dirty = false;
+    }
+    if (corrupt) {
+        EngineLog::LogWarning("[PlayerPrefs] " + path.string() +
+                              " is corrupt; starting with empty preferences");
+    }
+}
+
+void PlayerPrefs::Unload() {
+    std::string error;
+    {
+        auto& s = State();
+        std::lock_guard lock(s.mutex);
+        if (s.dirty) error = SaveLocked(s);
+        s.values.clear();
+        s.folder.clear();
+        s.dirty = false;
+    }
+    if (!error.empty()) EngineLog::LogError("[PlayerPrefs] " + error);
+}
+
 }  // namespace engine
