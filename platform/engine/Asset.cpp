@@ -6,6 +6,8 @@ namespace engine {
 
 void Asset::ReadFields(const FieldReader&) {}
 
-Asset* Asset::Adopt(std::unique_ptr<Asset> asset) { return detail::World::AdoptAsset(std::move(asset)); }
+Asset* Asset::Adopt(std::unique_ptr<Asset> asset) {
+    return detail::World::AdoptAsset(std::move(asset));
+}
 
 }  // namespace engine

@@ -11,6 +11,8 @@ void Behaviour::enabled(bool value) {
     detail::World::SyncBehaviour(*this);
 }
 
-bool Behaviour::isActiveAndEnabled() const { return _enabled && gameObject().activeInHierarchy(); }
+bool Behaviour::isActiveAndEnabled() const {
+    return _enabled && gameObject().activeInHierarchy();
+}
 
 }  // namespace engine

@@ -31,7 +31,8 @@ CodeModule& CodeModule::AddEnum(EnumInfo info) {
 CodeModule& CodeModule::AddType(TypeInfo info) {
     if (info.name.empty()) throw ArgumentException("A registered type needs a name");
     if (FindType(info.name) != nullptr) {
-        throw DuplicateKeyException("Type '" + info.name + "' is already registered in module '" + _name + "'");
+        throw DuplicateKeyException("Type '" + info.name + "' is already registered in module '" + _name +
+                                    "'");
     }
     _types.push_back(std::move(info));
     return *this;
@@ -59,8 +60,12 @@ const TypeInfo* CodeModule::FindType(std::string_view typeName) const {
     return nullptr;
 }
 
-void CodeModule::ApplyOwn(Component& component, const FieldReader& reader) { component.ReadFields(reader); }
+void CodeModule::ApplyOwn(Component& component, const FieldReader& reader) {
+    component.ReadFields(reader);
+}
 
-void CodeModule::ApplyOwn(Asset& asset, const FieldReader& reader) { asset.ReadFields(reader); }
+void CodeModule::ApplyOwn(Asset& asset, const FieldReader& reader) {
+    asset.ReadFields(reader);
+}
 
 }  // namespace engine

@@ -7,7 +7,9 @@ namespace engine {
 FieldReader::FieldReader(const Json& fields, Resolver resolver, std::string context)
     : _fields(fields), _resolver(std::move(resolver)), _context(std::move(context)) {}
 
-bool FieldReader::Has(std::string_view key) const { return Find(key) != nullptr; }
+bool FieldReader::Has(std::string_view key) const {
+    return Find(key) != nullptr;
+}
 
 const FieldReader::Json* FieldReader::Find(std::string_view key) const {
     if (!_fields.is_object()) return nullptr;
@@ -31,8 +33,8 @@ GameObject* FieldReader::ResolveValue(std::string_view key, const Json& value) c
     const auto path = ref->get<std::string>();
     GameObject* target = _resolver ? _resolver(path) : nullptr;
     if (target == nullptr) {
-        EngineLog::LogWarning("[Serialization] Unresolved reference '" + path + "' in field '" + std::string(key) +
-                              "' of " + _context);
+        EngineLog::LogWarning("[Serialization] Unresolved reference '" + path + "' in field '" +
+                              std::string(key) + "' of " + _context);
     }
     return target;
 }

@@ -6,13 +6,19 @@
 
 namespace engine {
 
-GameObject::GameObject(std::string name) { this->name(std::move(name)); }
+GameObject::GameObject(std::string name) {
+    this->name(std::move(name));
+}
 
 GameObject::~GameObject() = default;
 
-GameObject* GameObject::Create(std::string name) { return detail::World::CreateGameObject(std::move(name)); }
+GameObject* GameObject::Create(std::string name) {
+    return detail::World::CreateGameObject(std::move(name));
+}
 
-GameObject* GameObject::Find(std::string_view name) { return detail::World::Find(name); }
+GameObject* GameObject::Find(std::string_view name) {
+    return detail::World::Find(name);
+}
 
 GameObject* GameObject::Instantiate(const ObjectTemplate& original, Transform* parent) {
     auto roots = detail::TreeBuilder::Build(nlohmann::ordered_json::array({original.document()}),
@@ -25,7 +31,9 @@ GameObject* GameObject::Instantiate(const nlohmann::ordered_json& document, Tran
     return &detail::World::PlaceTree(std::move(roots.front()), parent);
 }
 
-Scene* GameObject::scene() const { return detail::World::SceneOf(*this); }
+Scene* GameObject::scene() const {
+    return detail::World::SceneOf(*this);
+}
 
 bool GameObject::activeInHierarchy() const {
     for (const GameObject* o = this; o != nullptr;) {
@@ -36,7 +44,9 @@ bool GameObject::activeInHierarchy() const {
     return true;
 }
 
-void GameObject::SetActive(bool value) { detail::World::SetActive(*this, value); }
+void GameObject::SetActive(bool value) {
+    detail::World::SetActive(*this, value);
+}
 
 Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
     return detail::World::AddComponent(*this, std::move(component));

@@ -69,7 +69,8 @@ public:
     std::vector<T*> GetComponents() const {
         std::vector<T*> result;
         for (const auto& c : _components) {
-            if (auto* typed = dynamic_cast<T*>(c.get()); typed != nullptr && c->IsAlive()) result.push_back(typed);
+            if (auto* typed = dynamic_cast<T*>(c.get()); typed != nullptr && c->IsAlive())
+                result.push_back(typed);
         }
         return result;
     }

@@ -19,8 +19,8 @@ public:
     Handle(std::nullptr_t) {}
     Handle(T* target) : _control(target != nullptr ? target->Control() : nullptr), _target(target) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Handle(const Handle<U>& other) : _control(other._control), _target(other._target) {}
+    requires std::is_convertible_v<U*, T*> Handle(const Handle<U>& other)
+        : _control(other._control), _target(other._target) {}
 
     T* Get() const { return IsAlive() ? _target : nullptr; }
     bool IsAlive() const { return _control != nullptr && _control->object != nullptr; }
@@ -42,7 +42,8 @@ private:
     friend Handle<To> HandleCast(const Handle<From>& from);
 
     T& Deref() const {
-        if (!IsAlive()) throw NullReferenceException("The object has been destroyed but is still being accessed.");
+        if (!IsAlive())
+            throw NullReferenceException("The object has been destroyed but is still being accessed.");
         return *_target;
     }
 

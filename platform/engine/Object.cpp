@@ -21,12 +21,20 @@ Object::Object() : _control(std::make_shared<detail::ObjectControl>()), _instanc
     _control->object = this;
 }
 
-Object::~Object() { _control->object = nullptr; }
+Object::~Object() {
+    _control->object = nullptr;
+}
 
-void Object::Destroy(Object* target, double delaySeconds) { detail::World::Destroy(target, delaySeconds); }
+void Object::Destroy(Object* target, double delaySeconds) {
+    detail::World::Destroy(target, delaySeconds);
+}
 
-void Object::DestroyImmediate(Object* target) { detail::World::DestroyImmediate(target); }
+void Object::DestroyImmediate(Object* target) {
+    detail::World::DestroyImmediate(target);
+}
 
-void Object::DontDestroyOnLoad(Object* target) { detail::World::DontDestroyOnLoad(target); }
+void Object::DontDestroyOnLoad(Object* target) {
+    detail::World::DontDestroyOnLoad(target);
+}
 
 }  // namespace engine

@@ -4,6 +4,8 @@
 
 namespace engine {
 
-void ObjectTemplate::ReadFields(const FieldReader& reader) { _document = reader.json(); }
+void ObjectTemplate::ReadFields(const FieldReader& reader) {
+    _document = reader.json();
+}
 
 }  // namespace engine

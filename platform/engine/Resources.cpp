@@ -12,7 +12,8 @@ namespace engine {
 namespace {
 
 bool IsSafeName(const std::string& name) {
-    if (name.empty() || name.find('\\') != std::string::npos || name.find('\0') != std::string::npos) return false;
+    if (name.empty() || name.find('\\') != std::string::npos || name.find('\0') != std::string::npos)
+        return false;
     const std::filesystem::path p(name);
     if (p.is_absolute() || p.has_root_name() || p.has_root_directory()) return false;
     for (const auto& part : p) {
@@ -36,7 +37,8 @@ std::optional<std::string> ReadText(const std::filesystem::path& file) {
 
 std::optional<std::filesystem::path> Resources::PathOf(const std::string& name) {
     if (!IsSafeName(name)) {
-        EngineLog::LogWarning("[Resources] Refused resource name '" + name + "': it must stay inside the folder");
+        EngineLog::LogWarning("[Resources] Refused resource name '" + name +
+                              "': it must stay inside the folder");
         return std::nullopt;
     }
     const std::filesystem::path root = Engine::Options().builtinResourcesPath;

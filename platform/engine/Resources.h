@@ -24,9 +24,8 @@ public:
     template <class T>
     static T* Load(const std::string& name) {
         static_assert(std::is_base_of_v<Asset, T>, "Resources::Load<T> needs an asset type");
-        return static_cast<T*>(LoadAsset(name, std::type_index(typeid(T)), [] {
-            return std::unique_ptr<Asset>(std::make_unique<T>());
-        }));
+        return static_cast<T*>(LoadAsset(name, std::type_index(typeid(T)),
+                                         [] { return std::unique_ptr<Asset>(std::make_unique<T>()); }));
     }
     static std::optional<nlohmann::ordered_json> LoadJson(const std::string& name);
     // The file a name stands for, or nothing when the name is refused.

@@ -22,13 +22,17 @@ Scene& LoadDocument(const nlohmann::ordered_json& document, std::string path) {
     }
     static const nlohmann::ordered_json none = nlohmann::ordered_json::array();
     const auto objects = document.find("objects");
-    auto roots = detail::TreeBuilder::Build(objects != document.end() ? *objects : none, "scene '" + name + "'");
-    return detail::World::ReplaceActiveScene(std::make_unique<Scene>(name, std::move(path)), std::move(roots));
+    auto roots =
+        detail::TreeBuilder::Build(objects != document.end() ? *objects : none, "scene '" + name + "'");
+    return detail::World::ReplaceActiveScene(std::make_unique<Scene>(name, std::move(path)),
+                                             std::move(roots));
 }
 
 }  // namespace
 
-Scene& SceneManager::LoadScene(const nlohmann::ordered_json& document) { return LoadDocument(document, {}); }
+Scene& SceneManager::LoadScene(const nlohmann::ordered_json& document) {
+    return LoadDocument(document, {});
+}
 
 Scene& SceneManager::LoadScene(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -50,6 +54,8 @@ Scene& SceneManager::LoadBuiltinScene(const std::string& name) {
     return LoadScene(*file);
 }
 
-Scene& SceneManager::GetActiveScene() { return detail::World::ActiveScene(); }
+Scene& SceneManager::GetActiveScene() {
+    return detail::World::ActiveScene();
+}
 
 }  // namespace engine

@@ -22,7 +22,9 @@ float NormalizeDegrees(float degrees) {
 
 }  // namespace
 
-Transform::Transform() { name("Transform"); }
+Transform::Transform() {
+    name("Transform");
+}
 
 Transform::~Transform() = default;
 
@@ -48,11 +50,17 @@ Transform* Transform::GetChild(int index) const {
     return &_children[static_cast<size_t>(index)]->transform();
 }
 
-int Transform::GetSiblingIndex() const { return detail::World::GetSiblingIndex(*this); }
+int Transform::GetSiblingIndex() const {
+    return detail::World::GetSiblingIndex(*this);
+}
 
-void Transform::SetSiblingIndex(int index) { detail::World::SetSiblingIndex(*this, index); }
+void Transform::SetSiblingIndex(int index) {
+    detail::World::SetSiblingIndex(*this, index);
+}
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(std::numeric_limits<int>::max()); }
+void Transform::SetAsLastSibling() {
+    SetSiblingIndex(std::numeric_limits<int>::max());
+}
 
 Transform* Transform::Find(std::string_view path) const {
     const Transform* current = this;
@@ -74,7 +82,9 @@ Transform* Transform::Find(std::string_view path) const {
     return current == this ? nullptr : const_cast<Transform*>(current);
 }
 
-void Transform::localRotation(const glm::quat& value) { _localRotation = glm::normalize(value); }
+void Transform::localRotation(const glm::quat& value) {
+    _localRotation = glm::normalize(value);
+}
 
 glm::mat4 Transform::localToWorldMatrix() const {
     glm::mat4 local = glm::translate(glm::mat4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
@@ -127,7 +137,9 @@ void Transform::LookAt(const glm::vec3& worldPosition, const glm::vec3& worldUp)
     rotation(glm::quatLookAtLH(direction, up));
 }
 
-void Transform::LookAt(const Transform& target, const glm::vec3& worldUp) { LookAt(target.position(), worldUp); }
+void Transform::LookAt(const Transform& target, const glm::vec3& worldUp) {
+    LookAt(target.position(), worldUp);
+}
 
 glm::quat Transform::Euler(const glm::vec3& degrees) {
     const glm::vec3 r = glm::radians(degrees);

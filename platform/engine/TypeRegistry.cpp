@@ -59,7 +59,9 @@ const TypeInfo* TypeRegistry::FindComponentType(std::string_view typeName) {
     return FindOfKind(typeName, TypeKind::Component);
 }
 
-const TypeInfo* TypeRegistry::FindAssetType(std::string_view typeName) { return FindOfKind(typeName, TypeKind::Asset); }
+const TypeInfo* TypeRegistry::FindAssetType(std::string_view typeName) {
+    return FindOfKind(typeName, TypeKind::Asset);
+}
 
 const EnumInfo* TypeRegistry::FindEnum(std::string_view fullName) {
     const TypeInfo* type = FindOfKind(fullName, TypeKind::Enumeration);

@@ -71,7 +71,9 @@ void Invoke(Behaviour& behaviour, void (Behaviour::*method)()) {
     Guarded([&] { (behaviour.*method)(); });
 }
 
-bool InEditMode() { return Application::isEditor() && !Application::isPlaying(); }
+bool InEditMode() {
+    return Application::isEditor() && !Application::isPlaying();
+}
 
 // Pre-order: parents before children, children in sibling order.
 void CollectTree(GameObject& root, std::vector<GameObject*>& out) {
@@ -167,7 +169,8 @@ std::vector<std::unique_ptr<GameObject>>* World::OwnerList(const GameObject& obj
 std::unique_ptr<GameObject> World::Detach(GameObject& object) {
     auto* list = OwnerList(object);
     if (list == nullptr) return nullptr;
-    const auto it = std::find_if(list->begin(), list->end(), [&](const auto& o) { return o.get() == &object; });
+    const auto it =
+        std::find_if(list->begin(), list->end(), [&](const auto& o) { return o.get() == &object; });
     if (it == list->end()) return nullptr;
     std::unique_ptr<GameObject> owned = std::move(*it);
     list->erase(it);
@@ -186,7 +189,8 @@ void World::SetParent(Transform& transform, Transform* parent, bool worldPositio
     GameObject& object = transform.gameObject();
     if (transform._parent == parent || object._destroying) return;
     if (parent != nullptr && parent->IsChildOf(transform)) {
-        throw InvalidOperationException("Cannot put '" + object.name() + "' under itself or one of its children");
+        throw InvalidOperationException("Cannot put '" + object.name() +
+                                        "' under itself or one of its children");
     }
     Scene* scene = SceneOf(object);
     const glm::vec3 position = transform.position();
@@ -226,7 +230,8 @@ void World::SetSiblingIndex(Transform& transform, int index) {
                     list->begin() + static_cast<std::ptrdiff_t>(from) + 1,
                     list->begin() + static_cast<std::ptrdiff_t>(to) + 1);
     } else if (to < from) {
-        std::rotate(list->begin() + static_cast<std::ptrdiff_t>(to), list->begin() + static_cast<std::ptrdiff_t>(from),
+        std::rotate(list->begin() + static_cast<std::ptrdiff_t>(to),
+                    list->begin() + static_cast<std::ptrdiff_t>(from),
                     list->begin() + static_cast<std::ptrdiff_t>(from) + 1);
     }
 }
@@ -282,7 +287,8 @@ void World::SyncBehaviour(Behaviour& behaviour) {
 void World::Destroy(Object* target, double delaySeconds) {
     if (target == nullptr || !target->IsAlive()) return;
     if (dynamic_cast<Transform*>(target) != nullptr) {
-        EngineLog::LogError("[Object] A Transform cannot be destroyed on its own; destroy its object instead");
+        EngineLog::LogError(
+            "[Object] A Transform cannot be destroyed on its own; destroy its object instead");
         return;
     }
     const double delay = delaySeconds > 0 ? delaySeconds : 0.0;
@@ -305,7 +311,8 @@ void World::DestroyNow(Object& target) {
         return;
     }
     auto& s = State();
-    const auto it = std::find_if(s.assets.begin(), s.assets.end(), [&](const auto& a) { return a.get() == &target; });
+    const auto it =
+        std::find_if(s.assets.begin(), s.assets.end(), [&](const auto& a) { return a.get() == &target; });
     target.MarkDestroyed();
     if (it == s.assets.end()) return;
     s.graveyard.push_back(std::move(*it));
@@ -345,7 +352,8 @@ void World::DestroyTree(GameObject& root) {
 
 void World::DestroyComponent(Component& component) {
     if (dynamic_cast<Transform*>(&component) != nullptr) {
-        EngineLog::LogError("[Object] A Transform cannot be destroyed on its own; destroy its object instead");
+        EngineLog::LogError(
+            "[Object] A Transform cannot be destroyed on its own; destroy its object instead");
         return;
     }
     if (component._destroying) return;
@@ -362,7 +370,8 @@ void World::DestroyComponent(Component& component) {
     }
     component.MarkDestroyed();
     auto& list = component.gameObject()._components;
-    const auto it = std::find_if(list.begin(), list.end(), [&](const auto& c) { return c.get() == &component; });
+    const auto it =
+        std::find_if(list.begin(), list.end(), [&](const auto& c) { return c.get() == &component; });
     if (it == list.end()) return;
     State().graveyard.push_back(std::move(*it));
     list.erase(it);
@@ -422,7 +431,8 @@ Scene& World::ActiveScene() {
     return *s.active;
 }
 
-Scene& World::ReplaceActiveScene(std::unique_ptr<Scene> scene, std::vector<std::unique_ptr<GameObject>> roots) {
+Scene& World::ReplaceActiveScene(std::unique_ptr<Scene> scene,
+                                 std::vector<std::unique_ptr<GameObject>> roots) {
     auto& s = State();
     Scene& old = ActiveScene();
     // Destroy callbacks may create objects in the old scene; those go too.
@@ -468,9 +478,13 @@ void World::RunAfterFirstSceneHooks() {
     for (const auto& hook : hooks) Guarded(hook);
 }
 
-void World::Boot() { State() = WorldState{}; }
+void World::Boot() {
+    State() = WorldState{};
+}
 
-void World::FixedUpdate() { RunStage(&Behaviour::FixedUpdate); }
+void World::FixedUpdate() {
+    RunStage(&Behaviour::FixedUpdate);
+}
 
 void World::Update() {
     auto& s = State();
@@ -488,12 +502,16 @@ void World::Update() {
     RunStage(&Behaviour::Update);
 }
 
-void World::LateUpdate() { RunStage(&Behaviour::LateUpdate); }
+void World::LateUpdate() {
+    RunStage(&Behaviour::LateUpdate);
+}
 
 // Cameras render here once the render pipeline exists; until then the stage only runs its callbacks.
 void World::Render() {}
 
-void World::Gui() { RunStage(&Behaviour::OnGUI); }
+void World::Gui() {
+    RunStage(&Behaviour::OnGUI);
+}
 
 void World::EndOfFrame() {
     auto& s = State();
@@ -540,13 +558,29 @@ void World::Shutdown() {
 
 // The frame loop's entry points.
 
-void WorldBoot() { World::Boot(); }
-void WorldFixedUpdate() { World::FixedUpdate(); }
-void WorldUpdate() { World::Update(); }
-void WorldLateUpdate() { World::LateUpdate(); }
-void WorldRender() { World::Render(); }
-void WorldGui() { World::Gui(); }
-void WorldEndOfFrame() { World::EndOfFrame(); }
-void WorldShutdown() { World::Shutdown(); }
+void WorldBoot() {
+    World::Boot();
+}
+void WorldFixedUpdate() {
+    World::FixedUpdate();
+}
+void WorldUpdate() {
+    World::Update();
+}
+void WorldLateUpdate() {
+    World::LateUpdate();
+}
+void WorldRender() {
+    World::Render();
+}
+void WorldGui() {
+    World::Gui();
+}
+void WorldEndOfFrame() {
+    World::EndOfFrame();
+}
+void WorldShutdown() {
+    World::Shutdown();
+}
 
 }  // namespace engine::detail

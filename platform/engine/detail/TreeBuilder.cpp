@@ -35,8 +35,8 @@ void Validate(const Json& object, const std::string& context) {
                 throw FormatException("A component of object '" + name + "' has no type name");
             }
             if (TypeRegistry::FindComponentType(type->get<std::string>()) == nullptr) {
-                throw ArgumentException("Unknown component type '" + type->get<std::string>() + "' in object '" +
-                                        name + "'");
+                throw ArgumentException("Unknown component type '" + type->get<std::string>() +
+                                        "' in object '" + name + "'");
             }
         }
     }
@@ -49,7 +49,8 @@ void Validate(const Json& object, const std::string& context) {
 glm::vec3 ReadVec3(const Json& transform, const char* key, glm::vec3 fallback) {
     const auto it = transform.find(key);
     if (it == transform.end() || it->is_null()) return fallback;
-    if (!it->is_array() || it->size() != 3) throw FormatException(std::string("'") + key + "' needs 3 numbers");
+    if (!it->is_array() || it->size() != 3)
+        throw FormatException(std::string("'") + key + "' needs 3 numbers");
     return {it->at(0).get<float>(), it->at(1).get<float>(), it->at(2).get<float>()};
 }
 
@@ -82,7 +83,8 @@ std::unique_ptr<GameObject> BuildObject(const Json& doc, std::vector<PendingFiel
         }
     }
     if (const auto children = doc.find("children"); children != doc.end()) {
-        for (const auto& child : *children) World::AttachChild(object->transform(), BuildObject(child, pending));
+        for (const auto& child : *children)
+            World::AttachChild(object->transform(), BuildObject(child, pending));
     }
     return object;
 }
@@ -109,8 +111,9 @@ std::vector<std::unique_ptr<GameObject>> TreeBuilder::Build(const Json& objects,
         return nullptr;
     };
     for (const auto& p : pending) {
-        const FieldReader reader(*p.fields, resolve,
-                                 "component '" + p.type->name + "' of object '" + p.objectName + "' in " + context);
+        const FieldReader reader(
+            *p.fields, resolve,
+            "component '" + p.type->name + "' of object '" + p.objectName + "' in " + context);
         p.type->applyComponentFields(*p.component, reader);
     }
     return roots;

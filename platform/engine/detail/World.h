@@ -16,7 +16,7 @@ class Transform;
 }  // namespace engine
 
 // The scene-object world behind GameObject, Transform, Behaviour, scenes and resources: ownership moves,
-// lifecycle calls and destruction. Engine use only.
+// lifecycle calls and destruction. Engine use only; like the rest of the world, main thread only.
 namespace engine::detail {
 
 class World {
@@ -51,7 +51,8 @@ public:
 
     static Scene& ActiveScene();
     // Destroys the active scene's objects, then makes scene (with its built roots) the active one.
-    static Scene& ReplaceActiveScene(std::unique_ptr<Scene> scene, std::vector<std::unique_ptr<GameObject>> roots);
+    static Scene& ReplaceActiveScene(std::unique_ptr<Scene> scene,
+                                     std::vector<std::unique_ptr<GameObject>> roots);
 
     static void Boot();
     static void FixedUpdate();

@@ -28,7 +28,8 @@ void ExpectNear(const glm::vec3& actual, const glm::vec3& expected) {
 void ExpectNearDegrees(const glm::vec3& actual, const glm::vec3& expected) {
     for (int i = 0; i < 3; ++i) {
         const float d = std::fmod(std::abs(actual[i] - expected[i]), 360.0f);
-        EXPECT_LT(std::min(d, 360.0f - d), 1e-3f) << "component " << i << ": " << actual[i] << " vs " << expected[i];
+        EXPECT_LT(std::min(d, 360.0f - d), 1e-3f)
+            << "component " << i << ": " << actual[i] << " vs " << expected[i];
     }
 }
 
