@@ -8,8 +8,8 @@
 namespace engine {
 
 // The loaded code modules and what they registered, in registration order. Registrations belong to the
-// process (they survive engine boots). Main thread only. Answers stay valid until their module is
-// unregistered.
+// process (they survive engine boots). Lookups are safe from any thread. Answers stay valid until their
+// module is unregistered.
 class TypeRegistry {
 public:
     // Registers a module as it loads. A module name registers once: a second registration under the same
