@@ -44,8 +44,9 @@ struct LogState {
     std::mutex echoMutex;
 };
 
+// Never destroyed, so that objects destroyed at exit may still log and unsubscribe.
 LogState& State() {
-    static LogState state;
+    static LogState& state = *new LogState;
     return state;
 }
 

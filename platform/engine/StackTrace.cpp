@@ -41,8 +41,23 @@ std::string Demangle(const char* name) {
 void IgnoreError(void*, const char*, int) {}
 
 // One symbolizer for the whole process: the debug information is read once, not once per thread.
+int IgnoreFrame(void*, std::uintptr_t, const char*, int, const char*) {
+    return 0;
+}
+
+backtrace_state* CreateSymbolizer() {
+    backtrace_state* const state = backtrace_create_state(nullptr, 1, &IgnoreError, nullptr);
+    // The debug information is read on first use; doing it here, under the static's guard, keeps threads
+    // that capture at the same moment from each reading it again.
+    if (state != nullptr) {
+        backtrace_pcinfo(state, reinterpret_cast<std::uintptr_t>(&IgnoreError), &IgnoreFrame, &IgnoreError,
+                         nullptr);
+    }
+    return state;
+}
+
 backtrace_state* Symbolizer() {
-    static backtrace_state* const state = backtrace_create_state(nullptr, 1, &IgnoreError, nullptr);
+    static backtrace_state* const state = CreateSymbolizer();
     return state;
 }
 
@@ -100,8 +115,9 @@ private:
     std::unordered_map<const void*, std::shared_ptr<const Frames>> _entries;
 };
 
+// Never destroyed, so that objects destroyed at exit may still capture.
 SymbolCache& Cache() {
-    static SymbolCache cache;
+    static SymbolCache& cache = *new SymbolCache;
     return cache;
 }
 
