@@ -1,11 +1,18 @@
 #include "apps/lunvar/LaunchOptions.h"
 
+#include <filesystem>
+
+#include "platform/engine/Engine.h"
 #include "platform/engine/EngineLog.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/SceneManager.h"
 
 namespace lunvar {
 
 void LoadLaunchScene() {
-    engine::EngineLog::Log("launch scene: not loaded yet");
+    const auto file = std::filesystem::path(engine::Application::dataPath()) / "Scenes" / "Launch.json";
+    const auto& scene = engine::SceneManager::LoadScene(file);
+    engine::EngineLog::Log("launch scene loaded: " + scene.name());
 }
 
 }  // namespace lunvar
