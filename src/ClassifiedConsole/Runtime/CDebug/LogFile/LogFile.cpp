@@ -1,0 +1,92 @@
+#include "ClassifiedConsole/Runtime/CDebug/LogFile/LogFile.h"
+
+#include <filesystem>
+#include <mutex>
+#include <vector>
+
+#include "ClassifiedConsole/Runtime/CDebug/LogFile/LogWriter.h"
+#include "ClassifiedConsole/Runtime/CDebug/LogLock.h"
+#include "platform/engine/Exceptions.h"
+
+LogFile::LogFile(std::string logDir, int32_t logFileId) : _logFileId(logFileId), _logDir(std::move(logDir)) {
+    if (!std::filesystem::exists(_logDir)) std::filesystem::create_directories(_logDir);
+    indexer = std::make_unique<LogFileIndexer>(_logDir + "/_Indexer_");
+}
+
+int32_t LogFile::TempLogCount() {
+    const std::lock_guard lock(CDebugLogLock());
+    return indexer ? indexer->TempLogCount() : 0;
+}
+
+int32_t LogFile::logCount() {
+    const std::lock_guard lock(CDebugLogLock());
+    return indexer ? indexer->logCount() : 0;
+}
+
+LogReader LogFile::operator[](int32_t position) {
+    const std::lock_guard lock(CDebugLogLock());
+    if (!indexer)
+        throw engine::ArgumentOutOfRangeException("the archive has been released (Parameter 'position')");
+    LogReader entry = (*indexer)[position];
+    if (IsPlainFileName(entry.logFileName)) entry.logIO = GetLogIo(entry.logFileName);
+    return entry;
+}
+
+std::shared_ptr<LogIO> LogFile::GetLogIo(const std::string& logIoName) {
+    const std::lock_guard lock(CDebugLogLock());
+    const auto found = logIoDic.find(logIoName);
+    if (found != logIoDic.end()) return found->second;
+    auto io = std::make_shared<LogIO>(_logDir + "/" + logIoName);
+    logIoDic.emplace(logIoName, io);
+    return io;
+}
+
+void LogFile::AppendLog(const LogWriter& log) {
+    const std::lock_guard lock(CDebugLogLock());
+    if (!IsPlainFileName(log.logFileName)) {
+        throw engine::ArgumentException("not a log file name: \"" + log.logFileName + "\"");
+    }
+    const std::optional<LogReader> entry = GetLogIo(log.logFileName)->WriteLog(log);
+    if (entry) OnThreadWriteTaskBack(*entry);
+}
+
+void LogFile::OnThreadWriteTaskBack(const LogReader& logReader) {
+    const std::lock_guard lock(CDebugLogLock());
+    if (indexer) indexer->AppendReader(logReader);
+    CallOnAppendLog();
+}
+
+void LogFile::CallOnAppendLog() {
+    const std::lock_guard lock(CDebugLogLock());
+    if (OnAppendLog.empty()) return;
+    // A callback may subscribe or unsubscribe while the others run.
+    std::vector<std::function<void()>> callbacks;
+    callbacks.reserve(OnAppendLog.size());
+    for (const auto& [id, callback] : OnAppendLog) callbacks.push_back(callback);
+    for (const auto& callback : callbacks) callback();
+}
+
+int LogFile::AddOnAppendLog(std::function<void()> callback) {
+    const std::lock_guard lock(CDebugLogLock());
+    const int id = _nextCallbackId++;
+    OnAppendLog.emplace(id, std::move(callback));
+    return id;
+}
+
+void LogFile::RemoveOnAppendLog(int id) {
+    const std::lock_guard lock(CDebugLogLock());
+    OnAppendLog.erase(id);
+}
+
+void LogFile::ReleaseIO() {
+    const std::lock_guard lock(CDebugLogLock());
+    for (auto& [name, io] : logIoDic) io->ReleaseIO();
+    logIoDic.clear();
+    if (indexer) indexer->ReleaseIO();
+    indexer.reset();
+}
+
+bool LogFile::IsPlainFileName(const std::string& name) {
+    if (name.empty() || name == "." || name == ".." || name == "_Indexer_") return false;
+    return name.find_first_of(std::string_view("/\\\0", 3)) == std::string::npos;
+}

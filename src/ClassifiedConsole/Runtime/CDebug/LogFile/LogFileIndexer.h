@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ClassifiedConsole/Runtime/CDebug/LogFile/LogReader.h"
+#include "ClassifiedConsole/Runtime/CDebug/LogFile/LogStreamWriter.h"
+
+// One archive's index file "_Indexer_": one line per record, in the order written. The entries are read
+// only when a count or an entry is asked for; appends are counted without reading the file. Every
+// operation takes the logging lock, so a reader never sees half a line.
+class LogFileIndexer {
+public:
+    // Creates the index file when missing. Raises engine::IOException when it cannot.
+    explicit LogFileIndexer(std::string indexerFileName);
+    ~LogFileIndexer();
+    LogFileIndexer(const LogFileIndexer&) = delete;
+    LogFileIndexer& operator=(const LogFileIndexer&) = delete;
+
+    const std::string indexerFileName;
+
+    // Loads the entries on first use.
+    int32_t logCount();
+    // The loaded count once loaded; before that, the lines appended through this object.
+    int32_t TempLogCount();
+    void TempLogCount(int32_t value);
+    // Entry index (0-based), without its record file; engine::ArgumentOutOfRangeException outside the list.
+    LogReader operator[](int32_t index);
+    // Appends the entry's line and counts it.
+    void AppendReader(const LogReader& logReader);
+    void ReleaseIO();
+
+private:
+    void EnsureLoaded();
+
+    int indexerFileStream = -1;
+    std::optional<LogStreamWriter> indexerWriter;
+    int32_t _tempLogCount = 0;
+    bool hasInit = false;
+    // A last line without its terminator at opening (torn by a crash) is closed before the next append.
+    bool _terminateTornLine = false;
+    std::vector<LogReader> managedReader;
+};

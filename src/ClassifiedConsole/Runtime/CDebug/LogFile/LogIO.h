@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "ClassifiedConsole/Runtime/CDebug/LogFile/LogReader.h"
+#include "ClassifiedConsole/Runtime/CDebug/LogFile/LogStreamWriter.h"
+
+struct LogWriter;
+
+// One record text file, with a write handle and a read handle of its own. Records are appended through
+// the write handle; texts are read back by byte offset through the read handle.
+class LogIO {
+public:
+    // Creates the file's folder and the file when missing. Raises engine::IOException when it cannot.
+    explicit LogIO(std::string logFilePath);
+    ~LogIO();
+    LogIO(const LogIO&) = delete;
+    LogIO& operator=(const LogIO&) = delete;
+
+    // The full path of the file (folder, "/", name).
+    const std::string logFileName;
+
+    // Appends the record; nothing once released.
+    std::optional<LogReader> WriteLog(const LogWriter& log);
+    // length UTF-16 units of text at byte offset startIndex (a byte-order mark there is skipped). Stops at
+    // the end of the file and returns what it read; empty for a length of 0 or less.
+    std::string ReadLog(int64_t startIndex, int32_t length);
+    // The lines from startIndex up to the first line equal to endToken, at most 1002 reads.
+    std::string ReadLog(int64_t startIndex, std::string_view endToken);
+    // lineCount lines from startIndex, joined by line terminators.
+    std::string ReadLines(int64_t startIndex, int32_t lineCount);
+    void ReleaseIO();
+
+private:
+    int writeBaseStream = -1;
+    int readBaseStream = -1;
+    std::optional<LogStreamWriter> _streamWriter;
+    std::string readerSB;
+};

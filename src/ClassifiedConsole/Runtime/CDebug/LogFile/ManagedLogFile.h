@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ClassifiedConsole/Runtime/CDebug/LogFile/LogFile.h"
+
+struct LogWriter;
+
+// The numbered log archives under LogFilePathConfig::root(): the current number (player preference
+// "LogFileId", saved whenever it changes), rotation, pruning and the archives opened in this process.
+// Every public operation takes the logging lock. A LogFile reference stays valid until pruning or
+// clean-up releases that archive, so hold the lock while using one.
+class ManagedLogFile {
+public:
+    // Invoked, when set, after a rotation, a refresh and a clean-up.
+    static std::function<void()> OnCurrentLogFileChanged;
+
+    static int32_t currentFileId();
+    static LogFile& Current();
+    // Opens (and so creates on disk) the archive of any number.
+    static LogFile& GetLogFile(int32_t logFileId);
+    // Files one record: begins a new archive first when the current one holds limitLogCount records.
+    static void WriteLog(const LogWriter& log);
+    // Begins a new archive when the current folder holds more than its index.
+    static void Archive();
+    // Run once by the engine after the first scene has loaded: Archive() when ArchiveOnPlay is on.
+    static void TryArchiveOnPlay();
+    static void Refresh();
+    static bool IsLogFileIdKeep(int32_t logFileId);
+    static bool IsLogFileValid(int32_t logFileId);
+    // The numbers of the archives opened in this process, in no defined order.
+    static std::vector<int32_t> GetAvaliableArchivedLogFile();
+    // Deletes the whole root and restarts numbering at 1.
+    static void CleanUpManagedLogFile();
+    // Releases every archive and forgets the cached number (tests only).
+    static void ResetForTests();
+
+private:
+    friend class ManagedLogFileTestAccess;
+
+    static void currentFileId(int32_t value);
+    static LogFile& GetOrCreateLogFile(int32_t logFileId);
+    static std::string GetLogFilePath(int32_t fileId);
+    static void ReleaseLogFile(int32_t logFileId);
+    static void DeleteNoKeepLogFile();
+    static void DeleteNoKeepLogDir();
+};
