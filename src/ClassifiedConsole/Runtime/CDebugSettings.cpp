@@ -35,14 +35,19 @@ CDebugSettings* CDebugSettings::Instance() {
     held = defaults;
     if (!engine::Application::isEditor()) {
         engine::EngineLog::LogWarning(
-            "[CDebugSettings] The built-in resource \"CDebugSettings\" is missing; logging uses the defaults");
+            "[CDebugSettings] The built-in resource \"CDebugSettings\" is missing; logging uses the "
+            "defaults");
     }
     return defaults;
 }
 
-void CDebugSettings::port(int32_t v) { _port = std::clamp(v, 0, 65535); }
+void CDebugSettings::port(int32_t v) {
+    _port = std::clamp(v, 0, 65535);
+}
 
-int32_t CDebugSettings::limitLogCount() const { return std::clamp(_limitLogCount, 10000, 1000000); }
+int32_t CDebugSettings::limitLogCount() const {
+    return std::clamp(_limitLogCount, 10000, 1000000);
+}
 
 int32_t CDebugSettings::GetWriteLine(LogLevel level) const {
     switch (level) {

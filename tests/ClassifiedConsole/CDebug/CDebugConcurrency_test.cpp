@@ -32,7 +32,9 @@ std::string Message(int thread, int i) {
     return text;
 }
 
-int32_t SubSystemOf(int i) { return 100 + i % 3; }
+int32_t SubSystemOf(int i) {
+    return 100 + i % 3;
+}
 
 [[gnu::noinline]] void ThreadBody(int thread) {
     for (int i = 0; i < kRecords; ++i) {

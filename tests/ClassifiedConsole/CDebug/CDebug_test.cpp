@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "ClassifiedConsole/Runtime/CDebug/ClassifiedConsoleModule.h"
 #include "ClassifiedConsole/Runtime/CDebug/CDebugSubSystem/CDebugSubSystemAttribute.h"
+#include "ClassifiedConsole/Runtime/CDebug/ClassifiedConsoleModule.h"
 #include "ClassifiedConsole/Runtime/CDebug/EngineNativeLogCatcher/CDebugBosster.h"
 #include "ClassifiedConsole/Runtime/CDebug/LogFile/LogFilePathConfig.h"
 #include "ClassifiedConsole/Runtime/CDebug/LogWriterFactory.h"
@@ -31,24 +31,78 @@ engine::GameObject* g_context = nullptr;
 using ObjectHandle = engine::Handle<engine::GameObject>;
 
 // One caller per public form, so that each shows up by name as the first stack line.
-[[gnu::noinline]] void Caller01() { CDebug::Log("hello", 5); CONSOLE_KEEP_FRAME(); }
-[[gnu::noinline]] void Caller02() { CDebug::Log("hello", g_context, 5); CONSOLE_KEEP_FRAME(); }
-[[gnu::noinline]] void Caller03() { CDebug::Log(0, "hello", 5); CONSOLE_KEEP_FRAME(); }
-[[gnu::noinline]] void Caller04() { CDebug::Log(0, "hello", g_context, 5); CONSOLE_KEEP_FRAME(); }
-[[gnu::noinline]] void Caller05() { CDebug::Log("hello", ObjectHandle(g_context), 5); CONSOLE_KEEP_FRAME(); }
-[[gnu::noinline]] void Caller06() { CDebug::Log(0, "hello", ObjectHandle(g_context), 5); CONSOLE_KEEP_FRAME(); }
-[[gnu::noinline]] void Caller07() { CDebug::LogWarning("hello", 5); CONSOLE_KEEP_FRAME(); }
-[[gnu::noinline]] void Caller08() { CDebug::LogWarning("hello", g_context, 5); CONSOLE_KEEP_FRAME(); }
-[[gnu::noinline]] void Caller09() { CDebug::LogWarning(0, "hello", 5); CONSOLE_KEEP_FRAME(); }
-[[gnu::noinline]] void Caller10() { CDebug::LogWarning(0, "hello", g_context, 5); CONSOLE_KEEP_FRAME(); }
-[[gnu::noinline]] void Caller11() { CDebug::LogWarning("hello", ObjectHandle(g_context), 5); CONSOLE_KEEP_FRAME(); }
-[[gnu::noinline]] void Caller12() { CDebug::LogWarning(0, "hello", ObjectHandle(g_context), 5); CONSOLE_KEEP_FRAME(); }
-[[gnu::noinline]] void Caller13() { CDebug::LogError("hello", 5); CONSOLE_KEEP_FRAME(); }
-[[gnu::noinline]] void Caller14() { CDebug::LogError("hello", g_context, 5); CONSOLE_KEEP_FRAME(); }
-[[gnu::noinline]] void Caller15() { CDebug::LogError(0, "hello", 5); CONSOLE_KEEP_FRAME(); }
-[[gnu::noinline]] void Caller16() { CDebug::LogError(0, "hello", g_context, 5); CONSOLE_KEEP_FRAME(); }
-[[gnu::noinline]] void Caller17() { CDebug::LogError("hello", ObjectHandle(g_context), 5); CONSOLE_KEEP_FRAME(); }
-[[gnu::noinline]] void Caller18() { CDebug::LogError(0, "hello", ObjectHandle(g_context), 5); CONSOLE_KEEP_FRAME(); }
+[[gnu::noinline]] void Caller01() {
+    CDebug::Log("hello", 5);
+    CONSOLE_KEEP_FRAME();
+}
+[[gnu::noinline]] void Caller02() {
+    CDebug::Log("hello", g_context, 5);
+    CONSOLE_KEEP_FRAME();
+}
+[[gnu::noinline]] void Caller03() {
+    CDebug::Log(0, "hello", 5);
+    CONSOLE_KEEP_FRAME();
+}
+[[gnu::noinline]] void Caller04() {
+    CDebug::Log(0, "hello", g_context, 5);
+    CONSOLE_KEEP_FRAME();
+}
+[[gnu::noinline]] void Caller05() {
+    CDebug::Log("hello", ObjectHandle(g_context), 5);
+    CONSOLE_KEEP_FRAME();
+}
+[[gnu::noinline]] void Caller06() {
+    CDebug::Log(0, "hello", ObjectHandle(g_context), 5);
+    CONSOLE_KEEP_FRAME();
+}
+[[gnu::noinline]] void Caller07() {
+    CDebug::LogWarning("hello", 5);
+    CONSOLE_KEEP_FRAME();
+}
+[[gnu::noinline]] void Caller08() {
+    CDebug::LogWarning("hello", g_context, 5);
+    CONSOLE_KEEP_FRAME();
+}
+[[gnu::noinline]] void Caller09() {
+    CDebug::LogWarning(0, "hello", 5);
+    CONSOLE_KEEP_FRAME();
+}
+[[gnu::noinline]] void Caller10() {
+    CDebug::LogWarning(0, "hello", g_context, 5);
+    CONSOLE_KEEP_FRAME();
+}
+[[gnu::noinline]] void Caller11() {
+    CDebug::LogWarning("hello", ObjectHandle(g_context), 5);
+    CONSOLE_KEEP_FRAME();
+}
+[[gnu::noinline]] void Caller12() {
+    CDebug::LogWarning(0, "hello", ObjectHandle(g_context), 5);
+    CONSOLE_KEEP_FRAME();
+}
+[[gnu::noinline]] void Caller13() {
+    CDebug::LogError("hello", 5);
+    CONSOLE_KEEP_FRAME();
+}
+[[gnu::noinline]] void Caller14() {
+    CDebug::LogError("hello", g_context, 5);
+    CONSOLE_KEEP_FRAME();
+}
+[[gnu::noinline]] void Caller15() {
+    CDebug::LogError(0, "hello", 5);
+    CONSOLE_KEEP_FRAME();
+}
+[[gnu::noinline]] void Caller16() {
+    CDebug::LogError(0, "hello", g_context, 5);
+    CONSOLE_KEEP_FRAME();
+}
+[[gnu::noinline]] void Caller17() {
+    CDebug::LogError("hello", ObjectHandle(g_context), 5);
+    CONSOLE_KEEP_FRAME();
+}
+[[gnu::noinline]] void Caller18() {
+    CDebug::LogError(0, "hello", ObjectHandle(g_context), 5);
+    CONSOLE_KEEP_FRAME();
+}
 
 struct Form {
     void (*call)();
@@ -69,9 +123,18 @@ const Form kForms[] = {
     {Caller17, "Caller17(", LogLevel::Error, true},    {Caller18, "Caller18(", LogLevel::Error, true},
 };
 
-[[gnu::noinline]] void Inner(int32_t skipLine) { CDebug::Log(skipLine, "skip", 5); CONSOLE_KEEP_FRAME(); }
-[[gnu::noinline]] void Middle(int32_t skipLine) { Inner(skipLine); CONSOLE_KEEP_FRAME(); }
-[[gnu::noinline]] void Outer(int32_t skipLine) { Middle(skipLine); CONSOLE_KEEP_FRAME(); }
+[[gnu::noinline]] void Inner(int32_t skipLine) {
+    CDebug::Log(skipLine, "skip", 5);
+    CONSOLE_KEEP_FRAME();
+}
+[[gnu::noinline]] void Middle(int32_t skipLine) {
+    Inner(skipLine);
+    CONSOLE_KEEP_FRAME();
+}
+[[gnu::noinline]] void Outer(int32_t skipLine) {
+    Middle(skipLine);
+    CONSOLE_KEEP_FRAME();
+}
 
 using CDebugEntryPoints = ConsoleTest;
 
@@ -97,7 +160,8 @@ TEST_F(CDebugEntryPoints, EveryFormFilesItsLevelWithTheStackStartingAtItsCaller)
         EXPECT_NE(lines[1].find(" (at "), std::string::npos) << lines[1];
         EXPECT_NE(text.find("CDebugEntryPoints_EveryFormFilesItsLevel"), std::string::npos);
     }
-    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(LogFilePathConfig::root()) / "0" / "5"));
+    EXPECT_TRUE(
+        std::filesystem::is_regular_file(std::filesystem::path(LogFilePathConfig::root()) / "0" / "5"));
 }
 
 TEST_F(CDebugEntryPoints, DestroyedContextIsFiledAsNoObject) {
@@ -161,10 +225,7 @@ struct SuppliedStackCase {
 
 TEST_F(CDebugEntryPoints, SuppliedStackIsLimitedByTheErrorLineCount) {
     const SuppliedStackCase cases[] = {
-        {2, "x\nline1\nline2"},
-        {-1, "x\nline1\nline2\nline3\n"},
-        {0, "x\n"},
-        {5, "x\nline1\nline2\nline3\n"},
+        {2, "x\nline1\nline2"}, {-1, "x\nline1\nline2\nline3\n"}, {0, "x\n"}, {5, "x\nline1\nline2\nline3\n"},
         {1, "x\nline1"},
     };
     for (const auto& c : cases) {

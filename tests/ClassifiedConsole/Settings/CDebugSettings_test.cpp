@@ -93,7 +93,8 @@ TEST(CDebugSettingsSetters, KeepCountIsAtLeastOne) {
 }
 
 TEST(CDebugSettingsSetters, PortIsClampedToTheTcpRange) {
-    const IntCase cases[] = {{70000, 65535}, {-1, 0}, {65535, 65535}, {0, 0}, {INT32_MAX, 65535}, {8080, 8080}};
+    const IntCase cases[] = {{70000, 65535},     {-1, 0},     {65535, 65535}, {0, 0},
+                             {INT32_MAX, 65535}, {8080, 8080}};
     for (const auto& c : cases) {
         CDebugSettings s;
         s.port(c.input);
@@ -102,8 +103,8 @@ TEST(CDebugSettingsSetters, PortIsClampedToTheTcpRange) {
 }
 
 TEST(CDebugSettingsReads, LimitIsClampedOnEveryRead) {
-    const IntCase cases[] = {{5000, 10000},       {10000, 10000},     {10001, 10001},     {2000000, 1000000},
-                             {1000000, 1000000},  {INT32_MIN, 10000}, {-1, 10000},        {100000, 100000}};
+    const IntCase cases[] = {{5000, 10000},      {10000, 10000},     {10001, 10001}, {2000000, 1000000},
+                             {1000000, 1000000}, {INT32_MIN, 10000}, {-1, 10000},    {100000, 100000}};
     for (const auto& c : cases) {
         CDebugSettings s;
         s.SetStoredLimitLogCountForTests(c.input);
@@ -231,7 +232,8 @@ class CDebugSettingsShipped : public lunvar::test::EngineTest {
 protected:
     engine::BootOptions Options() override {
         auto options = EngineTest::Options();
-        options.builtinResourcesPath = std::filesystem::path(LUNVAR_SOURCE_DIR) / "content" / "BuiltinResources";
+        options.builtinResourcesPath =
+            std::filesystem::path(LUNVAR_SOURCE_DIR) / "content" / "BuiltinResources";
         return options;
     }
 };

@@ -135,11 +135,12 @@ TEST_F(SubSystemRegistry, MembersAreCollectedInUnsignedValueOrder) {
 
 TEST_F(SubSystemRegistry, NegativeValuesSortAfterPositivesAndValuesAreTheirLow32Bits) {
     AddModule("Lunvar", {MakeEnum("Wide", {{"MinusOne", -1, ""},
-                                          {"Low", INT32_MIN, ""},
-                                          {"MinusTwoAs64", 0xFFFFFFFEll, ""},
-                                          {"Big", INT32_MAX - 1, ""},
-                                          {"Zero", 0, ""}})});
-    EXPECT_EQ(Config::GetAllSubSystemList(), (std::vector<int32_t>{INT32_MAX, 0, INT32_MAX - 1, INT32_MIN, -2, -1}));
+                                           {"Low", INT32_MIN, ""},
+                                           {"MinusTwoAs64", 0xFFFFFFFEll, ""},
+                                           {"Big", INT32_MAX - 1, ""},
+                                           {"Zero", 0, ""}})});
+    EXPECT_EQ(Config::GetAllSubSystemList(),
+              (std::vector<int32_t>{INT32_MAX, 0, INT32_MAX - 1, INT32_MIN, -2, -1}));
     EXPECT_EQ(Config::GetSubSystemName(-2), "MinusTwoAs64");
     // The listed module's own INT32_MIN is overwritten by the reserved name, with one reported duplicate.
     EXPECT_EQ(Config::GetSubSystemName(INT32_MIN), "Not_Classified");
@@ -152,7 +153,8 @@ TEST_F(SubSystemRegistry, NegativeValuesSortAfterPositivesAndValuesAreTheirLow32
 }
 
 TEST_F(SubSystemRegistry, UnmarkedEnumerationsAreIgnored) {
-    AddModule("Lunvar", {MakeEnum("Plain", {{"Seven", 7, ""}}, false), MakeEnum("Marked", {{"Eight", 8, ""}})});
+    AddModule("Lunvar",
+              {MakeEnum("Plain", {{"Seven", 7, ""}}, false), MakeEnum("Marked", {{"Eight", 8, ""}})});
     EXPECT_EQ(Config::GetAllSubSystemList(), (std::vector<int32_t>{INT32_MAX, 8, INT32_MIN}));
 }
 
@@ -179,8 +181,9 @@ TEST_F(SubSystemRegistry, DuplicateLabelEndsTheModuleButKeepsTheName) {
     EXPECT_EQ(Config::GetSubSystemName(9), "9");
     const auto exceptions = Messages(engine::LogType::Exception);
     ASSERT_EQ(exceptions.size(), 1u);
-    EXPECT_NE(exceptions[0].find("DuplicateKeyException: An item with the same key has already been added. Key: 3"),
-              std::string::npos)
+    EXPECT_NE(
+        exceptions[0].find("DuplicateKeyException: An item with the same key has already been added. Key: 3"),
+        std::string::npos)
         << exceptions[0];
 }
 

@@ -79,9 +79,13 @@ void File(LogWriter& writer, LogLevel level, int32_t instanceId, int32_t subSyst
 
 }  // namespace
 
-bool CDebug::IsFilingOnThisThread() { return t_filing; }
+bool CDebug::IsFilingOnThisThread() {
+    return t_filing;
+}
 
-int32_t CDebug::DefaultSkip() { return CDebugSettings::Instance()->stackSkipLine(); }
+int32_t CDebug::DefaultSkip() {
+    return CDebugSettings::Instance()->stackSkipLine();
+}
 
 int32_t CDebug::SkipWith(int32_t skipLine) {
     if (CDebugSettings::Instance()->IgnoreSkip()) return 0;
@@ -123,24 +127,24 @@ void CDebug::LogInternalWithStack(std::string_view msg, std::string_view stack, 
 
 // Every public form calls LogInternal itself (never another overload) and is never inlined, so that it is
 // exactly one frame of the three that stackSkipLine leaves out.
-#define CDEBUG_FORMS(Name, Level)                                                                          \
-    [[gnu::noinline]] void CDebug::Name(std::string_view msg, int32_t subSystem) {                         \
-        LogInternal(DefaultSkip(), msg, Level, nullptr, subSystem);                                        \
-        cdebug_detail::KeepFrame();                                                                        \
-    }                                                                                                      \
-    [[gnu::noinline]] void CDebug::Name(std::string_view msg, const engine::Object* context,               \
-                                        int32_t subSystem) {                                               \
-        LogInternal(DefaultSkip(), msg, Level, context, subSystem);                                        \
-        cdebug_detail::KeepFrame();                                                                        \
-    }                                                                                                      \
-    [[gnu::noinline]] void CDebug::Name(int32_t skipLine, std::string_view msg, int32_t subSystem) {       \
-        LogInternal(SkipWith(skipLine), msg, Level, nullptr, subSystem);                                   \
-        cdebug_detail::KeepFrame();                                                                        \
-    }                                                                                                      \
-    [[gnu::noinline]] void CDebug::Name(int32_t skipLine, std::string_view msg, const engine::Object* context, \
-                                        int32_t subSystem) {                                               \
-        LogInternal(SkipWith(skipLine), msg, Level, context, subSystem);                                   \
-        cdebug_detail::KeepFrame();                                                                        \
+#define CDEBUG_FORMS(Name, Level)                                                                    \
+    [[gnu::noinline]] void CDebug::Name(std::string_view msg, int32_t subSystem) {                   \
+        LogInternal(DefaultSkip(), msg, Level, nullptr, subSystem);                                  \
+        cdebug_detail::KeepFrame();                                                                  \
+    }                                                                                                \
+    [[gnu::noinline]] void CDebug::Name(std::string_view msg, const engine::Object* context,         \
+                                        int32_t subSystem) {                                         \
+        LogInternal(DefaultSkip(), msg, Level, context, subSystem);                                  \
+        cdebug_detail::KeepFrame();                                                                  \
+    }                                                                                                \
+    [[gnu::noinline]] void CDebug::Name(int32_t skipLine, std::string_view msg, int32_t subSystem) { \
+        LogInternal(SkipWith(skipLine), msg, Level, nullptr, subSystem);                             \
+        cdebug_detail::KeepFrame();                                                                  \
+    }                                                                                                \
+    [[gnu::noinline]] void CDebug::Name(int32_t skipLine, std::string_view msg,                      \
+                                        const engine::Object* context, int32_t subSystem) {          \
+        LogInternal(SkipWith(skipLine), msg, Level, context, subSystem);                             \
+        cdebug_detail::KeepFrame();                                                                  \
     }
 
 CDEBUG_FORMS(Log, LogLevel::Log)

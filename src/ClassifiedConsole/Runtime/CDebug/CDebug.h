@@ -9,7 +9,9 @@
 
 namespace cdebug_detail {
 // Keeps a call out of tail position, so that the calling function's frame stays on the captured stack.
-[[gnu::always_inline]] inline void KeepFrame() { asm volatile("" ::: "memory"); }
+[[gnu::always_inline]] inline void KeepFrame() {
+    asm volatile("" ::: "memory");
+}
 }  // namespace cdebug_detail
 
 // The console's logging entry points. Each call files one record at once under a sub-system number, from
@@ -22,13 +24,14 @@ public:
     static void Log(int32_t skipLine, std::string_view msg, int32_t subSystem);
     static void Log(int32_t skipLine, std::string_view msg, const engine::Object* context, int32_t subSystem);
     template <class T>
-    [[gnu::noinline]] static void Log(std::string_view msg, const engine::Handle<T>& context, int32_t subSystem) {
+    [[gnu::noinline]] static void Log(std::string_view msg, const engine::Handle<T>& context,
+                                      int32_t subSystem) {
         LogInternal(DefaultSkip(), msg, LogLevel::Log, context.Get(), subSystem);
         cdebug_detail::KeepFrame();
     }
     template <class T>
-    [[gnu::noinline]] static void Log(int32_t skipLine, std::string_view msg, const engine::Handle<T>& context,
-                                      int32_t subSystem) {
+    [[gnu::noinline]] static void Log(int32_t skipLine, std::string_view msg,
+                                      const engine::Handle<T>& context, int32_t subSystem) {
         LogInternal(SkipWith(skipLine), msg, LogLevel::Log, context.Get(), subSystem);
         cdebug_detail::KeepFrame();
     }
@@ -54,7 +57,8 @@ public:
     static void LogError(std::string_view msg, int32_t subSystem);
     static void LogError(std::string_view msg, const engine::Object* context, int32_t subSystem);
     static void LogError(int32_t skipLine, std::string_view msg, int32_t subSystem);
-    static void LogError(int32_t skipLine, std::string_view msg, const engine::Object* context, int32_t subSystem);
+    static void LogError(int32_t skipLine, std::string_view msg, const engine::Object* context,
+                         int32_t subSystem);
     template <class T>
     [[gnu::noinline]] static void LogError(std::string_view msg, const engine::Handle<T>& context,
                                            int32_t subSystem) {
@@ -62,8 +66,8 @@ public:
         cdebug_detail::KeepFrame();
     }
     template <class T>
-    [[gnu::noinline]] static void LogError(int32_t skipLine, std::string_view msg, const engine::Handle<T>& context,
-                                           int32_t subSystem) {
+    [[gnu::noinline]] static void LogError(int32_t skipLine, std::string_view msg,
+                                           const engine::Handle<T>& context, int32_t subSystem) {
         LogInternal(SkipWith(skipLine), msg, LogLevel::Error, context.Get(), subSystem);
         cdebug_detail::KeepFrame();
     }

@@ -2,6 +2,10 @@
 
 #include "platform/engine/PlayerPrefs.h"
 
-bool CDebugConfig::ArchiveOnPlay() { return engine::PlayerPrefs::GetInt(ArchiveOnPlayKey, 1) == 1; }
+bool CDebugConfig::ArchiveOnPlay() {
+    return engine::PlayerPrefs::GetInt(ArchiveOnPlayKey, 1) == 1;
+}
 
-void CDebugConfig::ArchiveOnPlay(bool value) { engine::PlayerPrefs::SetInt(ArchiveOnPlayKey, value ? 1 : 0); }
+void CDebugConfig::ArchiveOnPlay(bool value) {
+    engine::PlayerPrefs::SetInt(ArchiveOnPlayKey, value ? 1 : 0);
+}

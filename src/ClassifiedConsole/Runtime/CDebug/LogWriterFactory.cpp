@@ -55,7 +55,8 @@ std::string& LogWriterFactory::BuildLogMsgWithIn(std::string& builder, std::stri
     std::size_t start = 0;
     while (true) {
         const std::size_t end = stack.find('\n', start);
-        const std::string_view piece = stack.substr(start, end == std::string_view::npos ? stack.npos : end - start);
+        const std::string_view piece =
+            stack.substr(start, end == std::string_view::npos ? stack.npos : end - start);
         builder.append(piece);
         builder += LineTerminator;
         ++appended;
@@ -82,10 +83,11 @@ LogWriter& LogWriterFactory::CreateLogWriter(LogWriter& logWriter, LogLevel logL
 int64_t LogWriterFactory::LocalWallClockSeconds(std::time_t utcTime) {
     std::tm local{};
     if (localtime_r(&utcTime, &local) == nullptr) return static_cast<int64_t>(utcTime);
-    const int64_t days = DaysFromCivil(static_cast<int64_t>(local.tm_year) + 1900,
-                                       static_cast<unsigned>(local.tm_mon + 1), static_cast<unsigned>(local.tm_mday));
-    return days * 86400 + static_cast<int64_t>(local.tm_hour) * 3600 + static_cast<int64_t>(local.tm_min) * 60 +
-           static_cast<int64_t>(local.tm_sec);
+    const int64_t days =
+        DaysFromCivil(static_cast<int64_t>(local.tm_year) + 1900, static_cast<unsigned>(local.tm_mon + 1),
+                      static_cast<unsigned>(local.tm_mday));
+    return days * 86400 + static_cast<int64_t>(local.tm_hour) * 3600 +
+           static_cast<int64_t>(local.tm_min) * 60 + static_cast<int64_t>(local.tm_sec);
 }
 
 int64_t LogWriterFactory::Now() {

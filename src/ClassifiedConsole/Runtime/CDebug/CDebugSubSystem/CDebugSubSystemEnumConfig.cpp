@@ -34,9 +34,13 @@ Registry& State() {
 }
 
 // Enumeration values are stored as 64-bit; a sub-system number is the low 32 bits of its underlying int32.
-uint32_t AsUnsigned(int64_t value) { return static_cast<uint32_t>(static_cast<uint64_t>(value)); }
+uint32_t AsUnsigned(int64_t value) {
+    return static_cast<uint32_t>(static_cast<uint64_t>(value));
+}
 
-int32_t AsSigned(int64_t value) { return static_cast<int32_t>(AsUnsigned(value)); }
+int32_t AsSigned(int64_t value) {
+    return static_cast<int32_t>(AsUnsigned(value));
+}
 
 }  // namespace
 
@@ -50,9 +54,10 @@ void CDebugSubSystemEnumConfig::Collect(const engine::EnumInfo& enumeration) {
     std::vector<const engine::EnumMember*> members;
     members.reserve(enumeration.members.size());
     for (const auto& m : enumeration.members) members.push_back(&m);
-    std::stable_sort(members.begin(), members.end(), [](const engine::EnumMember* a, const engine::EnumMember* b) {
-        return AsUnsigned(a->value) < AsUnsigned(b->value);
-    });
+    std::stable_sort(members.begin(), members.end(),
+                     [](const engine::EnumMember* a, const engine::EnumMember* b) {
+                         return AsUnsigned(a->value) < AsUnsigned(b->value);
+                     });
     auto& s = State();
     for (const engine::EnumMember* member : members) {
         const int32_t key = AsSigned(member->value);
@@ -160,7 +165,9 @@ void CDebugSubSystemEnumConfig::SetAllState(bool isOn) {
     for (std::size_t i = 0; i < order.size(); ++i) SetSubSystemPrefs(order[i], isOn);
 }
 
-bool CDebugSubSystemEnumConfig::IsSubSystemOn(int32_t key) { return GetSubSystemPrefs(key); }
+bool CDebugSubSystemEnumConfig::IsSubSystemOn(int32_t key) {
+    return GetSubSystemPrefs(key);
+}
 
 bool CDebugSubSystemEnumConfig::IsSubSystemOn(std::span<const int32_t> keys) {
     return std::any_of(keys.begin(), keys.end(), [](int32_t key) { return GetSubSystemPrefs(key); });
