@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <ctime>
 #include <string>
+#include <thread>
 
 #include "ClassifiedConsole/Runtime/CDebug/CDebugConfig.h"
 #include "ClassifiedConsole/Runtime/CDebugSettings.h"
@@ -71,6 +72,43 @@ TEST_F(ManagedLogFileTest, RecordsGoToTheFileOfTheirNameAndKeepTheirNumbers) {
     EXPECT_EQ(current[1].subSystem, INT32_MIN);
     EXPECT_EQ(current[2].msgIndex, 3 + 3 + 6);
     EXPECT_EQ(current[3].msg(), "four");
+}
+
+TEST_F(ManagedLogFileTest, RecordsFromManyThreadsStayWholeAndInTheirOrder) {
+    constexpr int threads = 8;
+    constexpr int perThread = 2000;
+    int appended = 0;
+    ManagedLogFile::Current().AddOnAppendLog([&] { ++appended; });
+    const auto textOf = [](int t, int n) {
+        return "thread " + std::to_string(t) + " record " + std::to_string(n) + " 记录" +
+               std::string(n % 37, '.');
+    };
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t) {
+        workers.emplace_back([t, &textOf] {
+            for (int n = 0; n < perThread; ++n) {
+                LogWriter writer = Record(textOf(t, n), t % 2 == 0 ? "Res" : "Net");
+                writer.instanceId = t;
+                writer.stackTrackStartIndex = n;
+                ManagedLogFile::WriteLog(writer);
+            }
+        });
+    }
+    for (auto& worker : workers) worker.join();
+    EXPECT_EQ(appended, threads * perThread);
+    ManagedLogFile::ResetForTests();
+    LogFile& archive = ManagedLogFile::Current();
+    ASSERT_EQ(archive.logCount(), threads * perThread);
+    std::vector<int> next(threads, 0);
+    for (int32_t k = 0; k < archive.logCount(); ++k) {
+        const LogReader entry = archive[k];
+        ASSERT_FALSE(entry.IsBrokenReader);
+        const int t = entry.instanceId;
+        ASSERT_TRUE(t >= 0 && t < threads);
+        ASSERT_EQ(entry.stackTrackStartIndex, next[t]) << "line " << k;
+        ASSERT_EQ(entry.msg(), textOf(t, next[t])) << "line " << k;
+        ++next[t];
+    }
 }
 
 TEST_F(ManagedLogFileTest, FileNameThatIsNotAPlainNameIsRefusedWhenWriting) {

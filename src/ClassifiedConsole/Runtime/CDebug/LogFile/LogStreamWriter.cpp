@@ -20,9 +20,12 @@ LogStreamWriter::LogStreamWriter(int fd) : _fd(fd), _buffer(ByteOrderMark.size()
 
 int64_t LogStreamWriter::SeekToEnd() {
     if (_fd < 0) return 0;
-    const off_t end = ::lseek(_fd, 0, SEEK_END);
-    if (end < 0) throw SystemError("cannot seek log file");
-    return static_cast<int64_t>(end);
+    if (_end < 0) {
+        const off_t end = ::lseek(_fd, 0, SEEK_END);
+        if (end < 0) throw SystemError("cannot seek log file");
+        _end = static_cast<int64_t>(end);
+    }
+    return _end;
 }
 
 void LogStreamWriter::Flush() {
@@ -31,11 +34,11 @@ void LogStreamWriter::Flush() {
         _buffer.resize(reserved);
         return;
     }
+    SeekToEnd();
     std::size_t start = reserved;
     if (!_haveWrittenPreamble) {
         _haveWrittenPreamble = true;
-        const off_t position = ::lseek(_fd, 0, SEEK_CUR);
-        if (position == 0) {
+        if (_end == 0) {
             _buffer.replace(0, reserved, ByteOrderMark);
             start = 0;
         }
@@ -43,15 +46,17 @@ void LogStreamWriter::Flush() {
     const char* data = _buffer.data() + start;
     std::size_t left = _buffer.size() - start;
     while (left > 0) {
-        const ssize_t written = ::write(_fd, data, left);
-        if (written < 0) {
-            if (errno == EINTR) continue;
+        const ssize_t written = ::pwrite(_fd, data, left, static_cast<off_t>(_end));
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) {
+            if (written == 0) errno = EIO;
             const engine::IOException error = SystemError("cannot write log file");
             _buffer.resize(reserved);
             throw error;
         }
         data += written;
         left -= static_cast<std::size_t>(written);
+        _end += written;
     }
     _buffer.resize(reserved);
 }
