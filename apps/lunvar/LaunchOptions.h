@@ -25,6 +25,9 @@ std::string LaunchUsage();
 // the user's data folder ($XDG_DATA_HOME or ~/.local/share, joined with the product name).
 engine::BootOptions MakeBootOptions(const LaunchOptions& options);
 
+// Registers the code modules built into the program (before the engine boots).
+void RegisterModules();
+
 // Loads the launch scene from the data folder.
 void LoadLaunchScene();
 

@@ -42,6 +42,7 @@ int main(int argc, char** argv) {
 
     engine::EngineLog::SetEchoToTerminal(true);
     try {
+        lunvar::RegisterModules();
         engine::Engine::Boot(lunvar::MakeBootOptions(options));
         lunvar::LoadLaunchScene();
     } catch (const std::exception& e) {

@@ -1,0 +1,15 @@
+#include "apps/lunvar/LaunchOptions.h"
+
+#include "ClassifiedConsole/Runtime/CDebug/ClassifiedConsoleModule.h"
+#include "platform/engine/CodeModule.h"
+#include "platform/engine/TypeRegistry.h"
+
+namespace lunvar {
+
+void RegisterModules() {
+    RegisterClassifiedConsoleModule();
+    // The program's own module; the console looks for sub-system enumerations and commands in it.
+    if (!engine::TypeRegistry::IsRegistered("Lunvar")) engine::TypeRegistry::Register(engine::CodeModule("Lunvar"));
+}
+
+}  // namespace lunvar
