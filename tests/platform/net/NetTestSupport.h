@@ -78,7 +78,7 @@ inline std::string ReceiveAll(const net::Socket& socket) {
 
 // Sends raw bytes to 127.0.0.1:port on a helper thread (the main thread keeps running frames) and gives
 // what came back once the peer closed.
-inline std::future<std::string> RawExchange(int port, std::string bytes, bool closeWrite = true) {
+inline std::future<std::string> RawExchange(int port, std::string bytes, bool closeWrite = false) {
     return std::async(std::launch::async, [port, bytes = std::move(bytes), closeWrite] {
         const auto socket = net::Socket::Open(AF_INET, SOCK_STREAM);
         const sockaddr_in address = Loopback(port);
