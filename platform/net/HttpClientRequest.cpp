@@ -106,8 +106,8 @@ void HttpClientRequest::SetTimeout(std::chrono::milliseconds timeout) {
 void HttpClientRequest::Send() {
     auto& transfer = Unsent();
     transfer.Prepare();
-    transfer.sent = true;
     detail::ClientWorker::Instance().Add(_transfer);
+    transfer.sent = true;
 }
 
 tasks::Task<void> HttpClientRequest::SendAsync() {
