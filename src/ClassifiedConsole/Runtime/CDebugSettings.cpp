@@ -77,4 +77,6 @@ void CDebugSettings::ReadFields(const engine::FieldReader& reader) {
     reader.Read("_port", _port);
     reader.Read("_IgnoreSkip", _IgnoreSkip);
     reader.Read("_SubSystemDefinedAssembly", _SubSystemDefinedAssembly);
+    reader.Read("_remoteProbeAddress", remoteProbeAddress);
+    reader.Read("_remoteAccessKey", remoteAccessKey);
 }

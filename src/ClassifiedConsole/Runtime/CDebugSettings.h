@@ -46,6 +46,12 @@ public:
     int32_t limitLogCount() const;
     int32_t GetWriteLine(LogLevel level) const;
 
+    // The IPv4 literal that the remote listener's local-address probe routes towards (nothing is sent).
+    std::string remoteProbeAddress = "8.8.8.8";
+    // The key every remote request but the handshake must carry as "Authorization: Bearer <key>"; empty
+    // refuses every such request.
+    std::string remoteAccessKey;
+
     // The stored fields by their stored names; values are taken as stored, not normalised.
     void ReadFields(const engine::FieldReader& reader) override;
 
