@@ -1,6 +1,7 @@
 #include "apps/lunvar/LaunchOptions.h"
 
 #include "ClassifiedConsole/Runtime/CDebug/ClassifiedConsoleModule.h"
+#include "Lib/Base/BaseModule.h"
 #include "platform/engine/CodeModule.h"
 #include "platform/engine/TypeRegistry.h"
 
@@ -8,6 +9,7 @@ namespace lunvar {
 
 void RegisterModules() {
     RegisterClassifiedConsoleModule();
+    RegisterBaseModule();
     // The program's own module; the console looks for sub-system enumerations and commands in it.
     if (!engine::TypeRegistry::IsRegistered("Lunvar")) engine::TypeRegistry::Register(engine::CodeModule("Lunvar"));
 }

@@ -1,0 +1,24 @@
+#include "Lib/Base/BaseModule.h"
+
+#include "Lib/Base/BuildPack.h"
+#include "Lib/Base/BuildType.h"
+#include "Lib/Base/GamePackConfig.h"
+#include "Lib/Base/Log/LoggerType.h"
+#include "Lib/Base/PlatformType.h"
+#include "Lib/Base/ResLoadMode.h"
+#include "Lib/Base/SdkType.h"
+#include "platform/engine/CodeModule.h"
+#include "platform/engine/TypeRegistry.h"
+
+void RegisterBaseModule() {
+    if (engine::TypeRegistry::IsRegistered(BaseModuleName)) return;
+    engine::CodeModule module(BaseModuleName);
+    module.AddEnum(LoggerTypeEnumInfo());
+    module.AddEnum(PlatformTypeEnumInfo());
+    module.AddEnum(BuildPackEnumInfo());
+    module.AddEnum(BuildTypeEnumInfo());
+    module.AddEnum(SdkTypeEnumInfo());
+    module.AddEnum(ResLoadModeEnumInfo());
+    module.AddAsset<GamePackConfig>(GamePackConfig::ResourceName);
+    engine::TypeRegistry::Register(std::move(module));
+}
