@@ -1,0 +1,173 @@
+#include "ClassifiedConsole/Runtime/CDebug/LogFileNetWorker/RemoteListenerManager.h"
+
+#include <exception>
+#include <utility>
+
+#include "ClassifiedConsole/Runtime/CDebug/LogFileNetWorker/ForRemoteListenerOnGameExit.h"
+#include "ClassifiedConsole/Runtime/CDebug/LogFileNetWorker/IRemoteListener.h"
+#include "ClassifiedConsole/Runtime/CDebug/LogFileNetWorker/RemoteAccess.h"
+#include "ClassifiedConsole/Runtime/CDebugSettings.h"
+#include "platform/engine/EngineLog.h"
+#include "platform/engine/Exceptions.h"
+#include "platform/engine/Object.h"
+#include "platform/net/HttpListenerContext.h"
+#include "platform/net/LocalAddress.h"
+
+namespace {
+
+std::unique_ptr<RemoteListenerManager>& StoredInstance() {
+    static std::unique_ptr<RemoteListenerManager> instance;
+    return instance;
+}
+
+net::HttpListenerResponse Plain(int status, std::string body) {
+    net::HttpListenerResponse response;
+    response.status = status;
+    response.contentType = RemoteListenerManager::ContentType;
+    response.body = std::move(body);
+    return response;
+}
+
+// A request that cannot be served outside a command: one warning, and the answer is empty.
+void WarnNotServed(const std::string& reason) {
+    engine::EngineLog::LogWarning("[HttpRemoteConnector] Request not served: " + reason);
+}
+
+}  // namespace
+
+RemoteListenerManager& RemoteListenerManager::Instance() {
+    auto& stored = StoredInstance();
+    if (stored) return *stored;
+    auto manager = std::unique_ptr<RemoteListenerManager>(new RemoteListenerManager("http://" + GetLocalIPAddress()));
+    engine::GameObject* exitObject = engine::GameObject::Create("ForRemoteListenerOnGameExit");
+    auto* component = exitObject->AddComponent<ForRemoteListenerOnGameExit>();
+    RemoteListenerManager* raw = manager.get();
+    component->OnDestroyEvt = [raw] { raw->OnDestroy(); };
+    engine::Object::DontDestroyOnLoad(exitObject);
+    manager->_exitObject = exitObject;
+    stored = std::move(manager);
+    return *stored;
+}
+
+RemoteListenerManager::RemoteListenerManager(std::string myIp) : _myIp(std::move(myIp)) {}
+
+RemoteListenerManager::~RemoteListenerManager() {
+    OnDestroy();
+}
+
+std::string RemoteListenerManager::GetLocalIPAddress() {
+    return net::ProbeLocalIPv4(CDebugSettings::Instance()->remoteProbeAddress);
+}
+
+bool RemoteListenerManager::IsListened(int32_t port) const {
+    return listenerDic.contains(port);
+}
+
+std::string RemoteListenerManager::StartListener(std::shared_ptr<IRemoteListener> remoteListener) {
+    const int32_t port = remoteListener->port();
+    if (IsListened(port)) {
+        throw engine::InvalidOperationException("[HttpRemoteConnector] " + std::to_string(port) +
+                                                " is Listening already");
+    }
+    const std::string prefix = _myIp + ":" + std::to_string(port) + "/";
+    engine::EngineLog::Log("[" + remoteListener->identity() + "] Listen URL " + prefix);
+    std::shared_ptr<net::HttpListener> listener;
+    try {
+        listener = std::make_shared<net::HttpListener>(prefix);
+        listener->Start();
+    } catch (const std::exception& e) {
+        engine::EngineLog::LogException(e);
+        return {};
+    }
+    if (CDebugSettings::Instance()->remoteAccessKey.empty()) {
+        engine::EngineLog::LogWarning(
+            "[HttpRemoteConnector] No remote access key is set (CDebugSettings \"_remoteAccessKey\"): only "
+            "the handshake is answered, every other request is refused");
+    }
+    listenerDic.emplace(port, listener);
+    Loop(std::move(listener), std::move(remoteListener)).Forget();
+    return prefix;
+}
+
+tasks::Task<void> RemoteListenerManager::Loop(std::shared_ptr<net::HttpListener> listener,
+                                              std::shared_ptr<IRemoteListener> remoteListener) {
+    for (;;) {
+        net::HttpListenerContext context;
+        try {
+            context = co_await listener->GetContextAsync();
+        } catch (...) {
+            // Stopped or closed: the loop ends without a report.
+            co_return;
+        }
+        try {
+            context.Respond(Answer(context.request(), *remoteListener));
+        } catch (const std::exception& e) {
+            engine::EngineLog::LogException(e);
+            context.Respond(Plain(200, {}));
+        }
+    }
+}
+
+net::HttpListenerResponse RemoteListenerManager::Answer(const net::HttpListenerRequest& request,
+                                                        IRemoteListener& listener) {
+    const bool isGet = request.method == "GET";
+    if (isGet) {
+        const std::vector<std::string> pieces = ConvertGetParam(request);
+        if (pieces.size() == 1 && pieces.front().empty()) return Plain(200, listener.identity());
+    }
+    if (!cdebug_detail::IsRemoteRequestAuthorized(request.headers, CDebugSettings::Instance()->remoteAccessKey))
+        return Plain(401, {});
+    if (isGet) return Plain(200, listener.GetHandler(ConvertGetParam(request)));
+    if (request.method != "POST") return Plain(200, {});
+    if (request.bodyTooLarge) {
+        WarnNotServed("the body is larger than the limit");
+        return Plain(200, {});
+    }
+    try {
+        return Plain(200, listener.PostHandler(ConvertPostParam(request)));
+    } catch (const std::exception& e) {
+        WarnNotServed(e.what());
+        return Plain(200, {});
+    }
+}
+
+std::vector<std::string> RemoteListenerManager::ConvertGetParam(const net::HttpListenerRequest& request) {
+    const std::string_view target = std::string_view(request.target).substr(request.target.empty() ? 0 : 1);
+    std::vector<std::string> pieces;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t slash = target.find('/', start);
+        if (slash == std::string_view::npos) {
+            pieces.emplace_back(target.substr(start));
+            return pieces;
+        }
+        pieces.emplace_back(target.substr(start, slash - start));
+        start = slash + 1;
+    }
+}
+
+const std::string& RemoteListenerManager::ConvertPostParam(const net::HttpListenerRequest& request) {
+    return request.body;
+}
+
+void RemoteListenerManager::OnDestroy() {
+    for (auto& [port, listener] : listenerDic) {
+        try {
+            listener->Stop();
+        } catch (const std::exception& e) {
+            engine::EngineLog::LogException(e);
+        }
+    }
+}
+
+void RemoteListenerManager::ResetForTests() {
+    auto& stored = StoredInstance();
+    if (!stored) return;
+    stored->OnDestroy();
+    if (engine::GameObject* exitObject = stored->_exitObject.Get()) {
+        if (auto* component = exitObject->GetComponent<ForRemoteListenerOnGameExit>())
+            component->OnDestroyEvt = nullptr;
+        engine::Object::DestroyImmediate(exitObject);
+    }
+    stored.reset();
+}
