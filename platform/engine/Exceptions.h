@@ -28,6 +28,7 @@ LUNVAR_DECLARE_EXCEPTION(KeyNotFoundException, Exception);
 LUNVAR_DECLARE_EXCEPTION(DuplicateKeyException, ArgumentException);
 LUNVAR_DECLARE_EXCEPTION(OperationCanceledException, Exception);
 LUNVAR_DECLARE_EXCEPTION(IOException, Exception);
+LUNVAR_DECLARE_EXCEPTION(OverflowException, Exception);
 
 #undef LUNVAR_DECLARE_EXCEPTION
 
