@@ -46,36 +46,52 @@ void LogFile::AppendLog(const LogWriter& log) {
     if (!IsPlainFileName(log.logFileName)) {
         throw engine::ArgumentException("not a log file name: \"" + log.logFileName + "\"");
     }
-    const std::optional<LogReader> entry = GetLogIo(log.logFileName)->WriteLog(log);
-    if (entry) OnThreadWriteTaskBack(*entry);
+    // The entry leaves the name in the record, so a long name is not copied for every record.
+    const std::optional<LogReader> entry = GetLogIo(log.logFileName)->WriteLogWithoutName(log);
+    if (entry) OnThreadWriteTaskBack(*entry, log.logFileName);
 }
 
 void LogFile::OnThreadWriteTaskBack(const LogReader& logReader) {
+    OnThreadWriteTaskBack(logReader, logReader.logFileName);
+}
+
+void LogFile::OnThreadWriteTaskBack(const LogReader& logReader, std::string_view logFileName) {
     const std::lock_guard lock(CDebugLogLock());
-    if (indexer) indexer->AppendReader(logReader);
+    if (indexer) indexer->AppendReader(logReader, logFileName);
     CallOnAppendLog();
 }
 
 void LogFile::CallOnAppendLog() {
     const std::lock_guard lock(CDebugLogLock());
-    if (OnAppendLog.empty()) return;
-    // A callback may subscribe or unsubscribe while the others run.
-    std::vector<std::function<void()>> callbacks;
-    callbacks.reserve(OnAppendLog.size());
-    for (const auto& [id, callback] : OnAppendLog) callbacks.push_back(callback);
-    for (const auto& callback : callbacks) callback();
+    // Held for the whole round: a callback may subscribe or unsubscribe while the others run, which
+    // replaces the snapshot but leaves this one intact.
+    const std::shared_ptr<const CallbackList> callbacks = _onAppendLogSnapshot;
+    if (!callbacks) return;
+    for (const auto& callback : *callbacks) callback();
 }
 
 int LogFile::AddOnAppendLog(std::function<void()> callback) {
     const std::lock_guard lock(CDebugLogLock());
     const int id = _nextCallbackId++;
     OnAppendLog.emplace(id, std::move(callback));
+    RebuildOnAppendLogSnapshot();
     return id;
 }
 
 void LogFile::RemoveOnAppendLog(int id) {
     const std::lock_guard lock(CDebugLogLock());
-    OnAppendLog.erase(id);
+    if (OnAppendLog.erase(id) != 0) RebuildOnAppendLogSnapshot();
+}
+
+void LogFile::RebuildOnAppendLogSnapshot() {
+    if (OnAppendLog.empty()) {
+        _onAppendLogSnapshot.reset();
+        return;
+    }
+    auto callbacks = std::make_shared<CallbackList>();
+    callbacks->reserve(OnAppendLog.size());
+    for (const auto& [id, callback] : OnAppendLog) callbacks->push_back(callback);
+    _onAppendLogSnapshot = std::move(callbacks);
 }
 
 void LogFile::ReleaseIO() {

@@ -5,7 +5,9 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "ClassifiedConsole/Runtime/CDebug/LogFile/LogFileIndexer.h"
 #include "ClassifiedConsole/Runtime/CDebug/LogFile/LogIO.h"
@@ -38,6 +40,8 @@ public:
     // A file name that is not a plain name raises engine::ArgumentException and writes nothing.
     void AppendLog(const LogWriter& log);
     void OnThreadWriteTaskBack(const LogReader& logReader);
+    // The same with logFileName in place of the entry's own (see LogFileIndexer::AppendReader).
+    void OnThreadWriteTaskBack(const LogReader& logReader, std::string_view logFileName);
     void CallOnAppendLog();
 
     // Subscribe and unsubscribe; the id returned by Add removes that callback.
@@ -50,10 +54,18 @@ public:
     static bool IsPlainFileName(const std::string& name);
 
 private:
+    using CallbackList = std::vector<std::function<void()>>;
+
+    // Copies the subscribed callbacks, in subscription order, into a new snapshot.
+    void RebuildOnAppendLogSnapshot();
+
     int32_t _logFileId;
     std::string _logDir;
     std::unique_ptr<LogFileIndexer> indexer;
     std::map<int, std::function<void()>> OnAppendLog;
+    // What a raise calls: rebuilt on subscribe and unsubscribe, never changed afterwards, so raising
+    // copies nothing; empty while nothing is subscribed.
+    std::shared_ptr<const CallbackList> _onAppendLogSnapshot;
     int _nextCallbackId = 1;
     std::unordered_map<std::string, std::shared_ptr<LogIO>> logIoDic;
 };

@@ -76,17 +76,18 @@ LogReader LogFileIndexer::operator[](int32_t index) {
     return managedReader[static_cast<std::size_t>(index)];
 }
 
-void LogFileIndexer::AppendReader(const LogReader& logReader) {
+void LogFileIndexer::AppendReader(const LogReader& logReader, std::string_view logFileName) {
     const std::lock_guard lock(CDebugLogLock());
     if (indexerFileStream < 0) return;
     if (!indexerWriter) indexerWriter.emplace(indexerFileStream);
     // Goes out with the line itself, in the same write.
     if (_terminateTornLine) indexerWriter->WriteLine();
-    logReader.Write(*indexerWriter);
+    logReader.Write(*indexerWriter, logFileName);
     _terminateTornLine = false;
     if (hasInit) {
-        managedReader.push_back(logReader);
-        managedReader.back().logIO.reset();
+        LogReader& stored = managedReader.emplace_back(logReader);
+        stored.logIO.reset();
+        stored.logFileName = logFileName;
     }
     _tempLogCount = TempLogCount() + 1;
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ClassifiedConsole/Runtime/CDebug/LogFile/LogReader.h"
@@ -29,7 +30,9 @@ public:
     // Entry index (0-based), without its record file; engine::ArgumentOutOfRangeException outside the list.
     LogReader operator[](int32_t index);
     // Appends the entry's line and counts it.
-    void AppendReader(const LogReader& logReader);
+    void AppendReader(const LogReader& logReader) { AppendReader(logReader, logReader.logFileName); }
+    // The same with logFileName in place of the entry's own: the name is copied only into a loaded list.
+    void AppendReader(const LogReader& logReader, std::string_view logFileName);
     void ReleaseIO();
 
 private:

@@ -108,9 +108,15 @@ LogIO::~LogIO() {
 }
 
 std::optional<LogReader> LogIO::WriteLog(const LogWriter& log) {
+    std::optional<LogReader> entry = WriteLogWithoutName(log);
+    if (entry) entry->logFileName = log.logFileName;
+    return entry;
+}
+
+std::optional<LogReader> LogIO::WriteLogWithoutName(const LogWriter& log) {
     if (writeBaseStream < 0) return std::nullopt;
     if (!_streamWriter) _streamWriter.emplace(writeBaseStream);
-    return log.Write(&*_streamWriter);
+    return log.WriteWithoutName(&*_streamWriter);
 }
 
 std::string LogIO::ReadLog(int64_t startIndex, int32_t length) {

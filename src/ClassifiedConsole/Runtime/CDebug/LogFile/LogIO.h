@@ -25,6 +25,8 @@ public:
 
     // Appends the record; nothing once released.
     std::optional<LogReader> WriteLog(const LogWriter& log);
+    // WriteLog, with the entry's logFileName left empty (see LogWriter::WriteWithoutName).
+    std::optional<LogReader> WriteLogWithoutName(const LogWriter& log);
     // length UTF-16 units of text at byte offset startIndex (a byte-order mark there is skipped). Stops at
     // the end of the file and returns what it read; empty for a length of 0 or less.
     std::string ReadLog(int64_t startIndex, int32_t length);

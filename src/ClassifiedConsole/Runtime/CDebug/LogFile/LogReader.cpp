@@ -28,7 +28,7 @@ void WriteNumber(LogStreamWriter& writer, int64_t value) {
 
 }  // namespace
 
-void LogReader::Write(LogStreamWriter& writer) const {
+void LogReader::Write(LogStreamWriter& writer, std::string_view fileName) const {
     writer.SeekToEnd();
     WriteNumber(writer, instanceId);
     writer.Write(baseSpliter);
@@ -37,7 +37,7 @@ void LogReader::Write(LogStreamWriter& writer) const {
         WriteNumber(writer, field);
         writer.Write(baseSpliter);
     }
-    writer.Write(logFileName);
+    writer.Write(fileName);
     writer.WriteLine();
     writer.Flush();
 }

@@ -31,7 +31,9 @@ struct LogReader {
     std::shared_ptr<LogIO> logIO;
 
     // Appends this entry's index line at the end of the file behind writer and flushes it.
-    void Write(LogStreamWriter& writer) const;
+    void Write(LogStreamWriter& writer) const { Write(writer, logFileName); }
+    // The same line with fileName in place of logFileName, so that a record's name needs no copy.
+    void Write(LogStreamWriter& writer, std::string_view fileName) const;
 
     // Never fails: a line that does not parse gives GetBroken().
     static LogReader Parse(std::string_view line);

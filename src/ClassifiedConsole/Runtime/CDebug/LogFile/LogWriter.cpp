@@ -7,6 +7,12 @@
 #include "platform/engine/Utf.h"
 
 std::optional<LogReader> LogWriter::Write(LogStreamWriter* writer) const {
+    std::optional<LogReader> entry = WriteWithoutName(writer);
+    if (entry) entry->logFileName = logFileName;
+    return entry;
+}
+
+std::optional<LogReader> LogWriter::WriteWithoutName(LogStreamWriter* writer) const {
     if (writer == nullptr || !writer->IsOpen()) return std::nullopt;
     const std::string_view text = msgSb != nullptr ? std::string_view(*msgSb) : std::string_view(msg);
     const int64_t msgIndex = writer->SeekToEnd();
@@ -24,6 +30,5 @@ std::optional<LogReader> LogWriter::Write(LogStreamWriter* writer) const {
     entry.msgIndex = msgIndex;
     entry.msgLength = static_cast<int32_t>(std::min<std::size_t>(engine::utf::Utf16Length(text), INT32_MAX));
     entry.stackTrackStartIndex = stackTrackStartIndex;
-    entry.logFileName = logFileName;
     return entry;
 }

@@ -24,4 +24,6 @@ struct LogWriter {
     // Appends the record (text, line terminator, "#End", line terminator) at the end of the file behind
     // writer with one flush, and returns its index entry; nothing when writer is absent or closed.
     std::optional<LogReader> Write(LogStreamWriter* writer) const;
+    // Write, with the entry's logFileName left empty: the name stays here, so a long one is not copied.
+    std::optional<LogReader> WriteWithoutName(LogStreamWriter* writer) const;
 };
