@@ -1,5 +1,7 @@
 #include "ClassifiedConsole/Runtime/CDebug/NumberString/NumberString.h"
 
+#include <array>
+#include <cstddef>
 #include <string>
 
 #include "platform/engine/Exceptions.h"
@@ -11,11 +13,12 @@ uint64_t Magnitude(int64_t value) {
     return value < 0 ? uint64_t{0} - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
 }
 
-uint64_t PowerOfTen(int32_t exponent) {
-    uint64_t result = 1;
-    for (int32_t i = 0; i < exponent; ++i) result *= 10;
-    return result;
-}
+// 10^0 .. 10^19: every power an unsigned 64-bit value has a digit for.
+constexpr auto PowersOfTen = [] {
+    std::array<uint64_t, 20> powers{1};
+    for (std::size_t i = 1; i < powers.size(); ++i) powers[i] = powers[i - 1] * 10;
+    return powers;
+}();
 
 }  // namespace
 
@@ -40,7 +43,7 @@ char NumberString::operator[](int32_t index) const {
     if (intMax) return intMaxArray[9 - index];
     if (intMin) return intMinArray[9 - index];
     // Every position below Length() is within the 20 decimal digits that an unsigned 64-bit value has.
-    const uint64_t digit = Magnitude(Number) / PowerOfTen(index) % 10;
+    const uint64_t digit = Magnitude(Number) / PowersOfTen[static_cast<std::size_t>(index)] % 10;
     if (digit > 9) {
         throw engine::Exception(std::to_string(Number) + " => " + std::to_string(index) + " => " +
                                 std::to_string(length) + " => " + std::to_string(digit));
