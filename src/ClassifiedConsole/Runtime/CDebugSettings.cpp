@@ -1,7 +1,10 @@
 #include "ClassifiedConsole/Runtime/CDebugSettings.h"
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 #include "ClassifiedConsole/Runtime/CDebug/LogLock.h"
 #include "platform/engine/Engine.h"
@@ -12,27 +15,45 @@
 
 namespace {
 
-// A handle, not a pointer: it answers empty once the engine has destroyed the asset.
-engine::Handle<CDebugSettings>& HeldInstance() {
-    static engine::Handle<CDebugSettings> instance;
-    return instance;
+// A handle, not a pointer: it answers empty once the engine has destroyed the asset. Never changed once
+// published, so that readers without the lock may use it.
+struct HeldInstance {
+    const engine::Handle<CDebugSettings> handle;
+};
+
+// The current handle, read on every record without the lock; replaced only under the logging lock.
+std::atomic<const HeldInstance*> g_held{nullptr};
+
+// Publishes a handle to target. The one it replaces is kept, never freed, since a reader may still be
+// looking at it; one is added only per load, which happens once per destroyed instance.
+void Hold(CDebugSettings* target) {
+    static auto* const published = new std::vector<std::unique_ptr<const HeldInstance>>();
+    published->push_back(
+        std::make_unique<const HeldInstance>(HeldInstance{engine::Handle<CDebugSettings>(target)}));
+    g_held.store(published->back().get(), std::memory_order_release);
+}
+
+CDebugSettings* HeldAlive() {
+    const HeldInstance* held = g_held.load(std::memory_order_acquire);
+    return held != nullptr ? held->handle.Get() : nullptr;
 }
 
 }  // namespace
 
 CDebugSettings* CDebugSettings::Instance() {
+    if (CDebugSettings* current = HeldAlive()) return current;
     const std::lock_guard lock(CDebugLogLock());
-    auto& held = HeldInstance();
-    if (CDebugSettings* current = held.Get()) return current;
+    // Another thread may have loaded it while this one waited for the lock.
+    if (CDebugSettings* current = HeldAlive()) return current;
     if (CDebugSettings* loaded = engine::Resources::Load<CDebugSettings>(ResourceName)) {
-        held = loaded;
+        Hold(loaded);
         return loaded;
     }
     // Held before the warning goes out: the engine-log capture may file it as a record at once, and that
     // record reads the settings again.
     CDebugSettings* defaults = engine::Asset::Create<CDebugSettings>();
     defaults->name(ResourceName);
-    held = defaults;
+    Hold(defaults);
     if (!engine::Application::isEditor()) {
         engine::EngineLog::LogWarning(
             "[CDebugSettings] The built-in resource \"CDebugSettings\" is missing; logging uses the "
