@@ -57,10 +57,18 @@ Decimal FromUnsigned(uint64_t magnitude, bool negative) {
     return number;
 }
 
+void StripTrailingZeros(Decimal& number) {
+    while (!number.digits.empty() && number.digits.back() == '0') number.digits.pop_back();
+    if (number.digits.empty()) number.scale = 0;
+}
+
 // Keeps `count` significant digits, a half rounding away from zero (the rule for exact values).
 void RoundSignificant(Decimal& number, int count) {
     if (count < 0) count = 0;
-    if (static_cast<std::size_t>(count) >= number.digits.size()) return;
+    if (static_cast<std::size_t>(count) >= number.digits.size()) {
+        StripTrailingZeros(number);
+        return;
+    }
     const bool up = number.digits[static_cast<std::size_t>(count)] >= '5';
     number.digits.resize(static_cast<std::size_t>(count));
     if (up) {
@@ -76,8 +84,7 @@ void RoundSignificant(Decimal& number, int count) {
             ++number.scale;
         }
     }
-    while (!number.digits.empty() && number.digits.back() == '0') number.digits.pop_back();
-    if (number.digits.empty()) number.scale = 0;
+    StripTrailingZeros(number);
 }
 
 // Reads the text of std::to_chars (fixed "-12.340" or scientific "-1.234e+05") into a Decimal.
@@ -299,12 +306,12 @@ void AppendFloating(std::string& out, F value, std::string_view formatString, in
     // G, R and the text form.
     if (upper == 'G' && format.precision > 0) {
         Decimal number = FloatDecimal(value, std::chars_format::scientific, format.precision - 1);
-        RoundSignificant(number, format.precision);  // only strips trailing zeros here
+        StripTrailingZeros(number);
         AppendLayout(out, number, 'G', 0, expChar, format.precision);
         return;
     }
     Decimal number = FloatDecimal(value, std::chars_format::scientific, -1);
-    RoundSignificant(number, static_cast<int>(number.digits.size()));
+    StripTrailingZeros(number);
     const int digits = std::max(static_cast<int>(number.digits.size()), defaultGeneralDigits);
     AppendLayout(out, number, 'G', 0, upper == 'R' || upper == 'G' ? expChar : 'E', digits);
 }
@@ -562,8 +569,11 @@ I ParseInteger(std::string_view s) {
     // Integer parsing in the invariant culture: white space around, one leading sign.
     while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
     while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-    if (s.empty() || s.front() == '+') return 0;
+    if (!s.empty() && s.front() == '+') {
+        s.remove_prefix(1);
+        if (!s.empty() && s.front() == '-') return 0;
+    }
+    if (s.empty()) return 0;
     I value = 0;
     const auto result = std::from_chars(s.data(), s.data() + s.size(), value);
     if (result.ec != std::errc() || result.ptr != s.data() + s.size()) return 0;
