@@ -12,8 +12,14 @@ uint64_t RandomEx::RandUInt64(RandomGenerator& random) {
     return value;
 }
 
-int64_t RandomEx::RandInt64(RandomGenerator& random) { return static_cast<int64_t>(RandUInt64(random)); }
+int64_t RandomEx::RandInt64(RandomGenerator& random) {
+    return static_cast<int64_t>(RandUInt64(random));
+}
 
-int32_t RandomEx::RandInt32(RandomGenerator& random) { return random.Next(); }
+int32_t RandomEx::RandInt32(RandomGenerator& random) {
+    return random.Next();
+}
 
-uint32_t RandomEx::RandUInt32(RandomGenerator& random) { return static_cast<uint32_t>(random.Next()); }
+uint32_t RandomEx::RandUInt32(RandomGenerator& random) {
+    return static_cast<uint32_t>(random.Next());
+}

@@ -8,8 +8,8 @@
 namespace {
 
 [[noreturn]] void ThrowMinAboveMax() {
-    throw NamedArgumentException<engine::ArgumentOutOfRangeException>("'minValue' cannot be greater than maxValue.",
-                                                                      "minValue");
+    throw NamedArgumentException<engine::ArgumentOutOfRangeException>(
+        "'minValue' cannot be greater than maxValue.", "minValue");
 }
 
 }  // namespace
@@ -18,8 +18,13 @@ RandomGenerator::RandomGenerator() {
     std::random_device device;
     const auto clock = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
     const auto ticks = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-    std::seed_seq seed{device(), device(), device(), device(), static_cast<uint32_t>(clock),
-                       static_cast<uint32_t>(clock >> 32), static_cast<uint32_t>(ticks),
+    std::seed_seq seed{device(),
+                       device(),
+                       device(),
+                       device(),
+                       static_cast<uint32_t>(clock),
+                       static_cast<uint32_t>(clock >> 32),
+                       static_cast<uint32_t>(ticks),
                        static_cast<uint32_t>(ticks >> 32)};
     _engine.seed(seed);
 }
@@ -35,12 +40,14 @@ uint64_t RandomGenerator::Below(uint64_t bound) {
     }
 }
 
-int32_t RandomGenerator::Next() { return static_cast<int32_t>(Below(2147483647u)); }
+int32_t RandomGenerator::Next() {
+    return static_cast<int32_t>(Below(2147483647u));
+}
 
 int32_t RandomGenerator::Next(int32_t maxValue) {
     if (maxValue < 0) {
-        throw NamedArgumentException<engine::ArgumentOutOfRangeException>("'maxValue' must be greater than or equal to 0.",
-                                                                          "maxValue");
+        throw NamedArgumentException<engine::ArgumentOutOfRangeException>(
+            "'maxValue' must be greater than or equal to 0.", "maxValue");
     }
     if (maxValue == 0) return 0;
     return static_cast<int32_t>(Below(static_cast<uint64_t>(maxValue)));
@@ -58,12 +65,15 @@ int64_t RandomGenerator::NextInt64(int64_t minValue, int64_t maxValue) {
     return static_cast<int64_t>(static_cast<uint64_t>(minValue) + Below(span));
 }
 
-double RandomGenerator::NextDouble() { return static_cast<double>(_engine() >> 11) * 0x1.0p-53; }
+double RandomGenerator::NextDouble() {
+    return static_cast<double>(_engine() >> 11) * 0x1.0p-53;
+}
 
 void RandomGenerator::NextBytes(std::span<uint8_t> buffer) {
     std::size_t i = 0;
     while (i < buffer.size()) {
         const uint64_t word = _engine();
-        for (int k = 0; k < 8 && i < buffer.size(); ++k, ++i) buffer[i] = static_cast<uint8_t>(word >> (8 * k));
+        for (int k = 0; k < 8 && i < buffer.size(); ++k, ++i)
+            buffer[i] = static_cast<uint8_t>(word >> (8 * k));
     }
 }

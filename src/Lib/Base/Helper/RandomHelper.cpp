@@ -16,7 +16,9 @@ RandomGenerator& Shared() {
 }
 
 // Sums and bounds wrap at 32 bits as the weights' own width does; computed wide, then wrapped.
-int32_t Wrap32(int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value))); }
+int32_t Wrap32(int64_t value) {
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value)));
+}
 
 int64_t WrappingAdd64(int64_t a, int64_t b) {
     return static_cast<int64_t>(static_cast<uint64_t>(a) + static_cast<uint64_t>(b));
@@ -31,12 +33,22 @@ int32_t ToInt32(float value) {
 
 }  // namespace
 
-uint64_t RandomHelper::RandUInt64() { return RandomEx::RandUInt64(Shared()); }
-int64_t RandomHelper::RandInt64() { return RandomEx::RandInt64(Shared()); }
-int32_t RandomHelper::RandInt32() { return RandomEx::RandInt32(Shared()); }
-uint32_t RandomHelper::RandUInt32() { return RandomEx::RandUInt32(Shared()); }
+uint64_t RandomHelper::RandUInt64() {
+    return RandomEx::RandUInt64(Shared());
+}
+int64_t RandomHelper::RandInt64() {
+    return RandomEx::RandInt64(Shared());
+}
+int32_t RandomHelper::RandInt32() {
+    return RandomEx::RandInt32(Shared());
+}
+uint32_t RandomHelper::RandUInt32() {
+    return RandomEx::RandUInt32(Shared());
+}
 
-int32_t RandomHelper::RandomNumber(int32_t lower, int32_t upper) { return Shared().Next(lower, upper); }
+int32_t RandomHelper::RandomNumber(int32_t lower, int32_t upper) {
+    return Shared().Next(lower, upper);
+}
 
 float RandomHelper::RandomNumber(float lower, float upper) {
     const int32_t a = ToInt32(std::floor(lower * 100.0f));
@@ -46,7 +58,8 @@ float RandomHelper::RandomNumber(float lower, float upper) {
 
 int64_t RandomHelper::NextLong(int64_t minValue, int64_t maxValue) {
     if (maxValue < minValue) {
-        throw NamedArgumentException<engine::ArgumentException>("minValue is great than maxValue", "minValue");
+        throw NamedArgumentException<engine::ArgumentException>("minValue is great than maxValue",
+                                                                "minValue");
     }
     const uint64_t span = static_cast<uint64_t>(maxValue) - static_cast<uint64_t>(minValue);
     uint64_t offset = static_cast<uint64_t>(Shared().NextDouble() * static_cast<double>(span));
@@ -55,9 +68,13 @@ int64_t RandomHelper::NextLong(int64_t minValue, int64_t maxValue) {
     return static_cast<int64_t>(static_cast<uint64_t>(minValue) + offset);
 }
 
-bool RandomHelper::RandomBool() { return Shared().Next(2) == 0; }
+bool RandomHelper::RandomBool() {
+    return Shared().Next(2) == 0;
+}
 
-float RandomHelper::RandFloat01() { return static_cast<float>(RandomNumber(0, 1000000)) / 1000000.0f; }
+float RandomHelper::RandFloat01() {
+    return static_cast<float>(RandomNumber(0, 1000000)) / 1000000.0f;
+}
 
 int32_t RandomHelper::RandomArray_Len2(std::span<const int32_t> array) {
     if (array.size() < 2) ThrowIndexOutOfRange();
@@ -82,7 +99,9 @@ std::vector<int32_t> RandomHelper::GetRandoms(int32_t sum, int32_t min, int32_t 
     return result;
 }
 
-int32_t RandomHelper::Rand(int32_t n) { return Shared().Next(1, Wrap32(static_cast<int64_t>(n) + 1)); }
+int32_t RandomHelper::Rand(int32_t n) {
+    return Shared().Next(1, Wrap32(static_cast<int64_t>(n) + 1));
+}
 
 int32_t RandomHelper::PickByWeight(std::span<const int32_t> weights, int32_t drawTop) {
     const int32_t r = Rand(drawTop);

@@ -83,7 +83,8 @@ public:
     // anywhere but at the last element, or the whole source when it holds at most randCount elements.
     // False, with nothing changed, for a missing list or a negative randCount.
     template <class T>
-    static bool GetRandListByCount(const std::vector<T>* sourceList, std::vector<T>* destList, int32_t randCount) {
+    static bool GetRandListByCount(const std::vector<T>* sourceList, std::vector<T>* destList,
+                                   int32_t randCount) {
         if (sourceList == nullptr || destList == nullptr || randCount < 0) return false;
         destList->clear();
         const int64_t count = static_cast<int64_t>(sourceList->size());
@@ -99,7 +100,8 @@ public:
         return true;
     }
     template <class T>
-    static bool GetRandListByCount(const std::vector<T>& sourceList, std::vector<T>& destList, int32_t randCount) {
+    static bool GetRandListByCount(const std::vector<T>& sourceList, std::vector<T>& destList,
+                                   int32_t randCount) {
         return GetRandListByCount(&sourceList, &destList, randCount);
     }
 

@@ -94,7 +94,8 @@ int32_t ParseInt32(std::string_view part) {
         s.remove_prefix(1);
     }
     const auto formatError = [&] {
-        return engine::FormatException("The input string '" + std::string(part) + "' was not in a correct format.");
+        return engine::FormatException("The input string '" + std::string(part) +
+                                       "' was not in a correct format.");
     };
     if (s.empty()) throw formatError();
     uint64_t magnitude = 0;
@@ -109,7 +110,9 @@ int32_t ParseInt32(std::string_view part) {
     return static_cast<int32_t>(value);
 }
 
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char AsciiLower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 }  // namespace
 

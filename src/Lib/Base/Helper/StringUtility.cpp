@@ -46,8 +46,21 @@ void StripLeadingZeros(Decimal& number) {
     if (number.digits.empty()) number.scale = 0;
 }
 
-Decimal FromUnsigned(uint64_t magnitude, bool negative) {
-    Decimal number;
+// One reused number per thread, so formatting allocates nothing but its result.
+Decimal& ScratchDecimal() {
+    thread_local Decimal scratch = [] {
+        Decimal number;
+        number.digits.reserve(1400);
+        return number;
+    }();
+    scratch.negative = false;
+    scratch.digits.clear();
+    scratch.scale = 0;
+    return scratch;
+}
+
+Decimal& FromUnsigned(uint64_t magnitude, bool negative) {
+    Decimal& number = ScratchDecimal();
     number.negative = negative;
     std::array<char, 24> buffer{};
     const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude);
@@ -88,8 +101,8 @@ void RoundSignificant(Decimal& number, int count) {
 }
 
 // Reads the text of std::to_chars (fixed "-12.340" or scientific "-1.234e+05") into a Decimal.
-Decimal FromChars(std::string_view text) {
-    Decimal number;
+Decimal& FromChars(std::string_view text) {
+    Decimal& number = ScratchDecimal();
     if (!text.empty() && text.front() == '-') {
         number.negative = true;
         text.remove_prefix(1);
@@ -112,11 +125,11 @@ Decimal FromChars(std::string_view text) {
 }
 
 template <class F>
-Decimal FloatDecimal(F value, std::chars_format mode, int precision) {
-    std::string buffer(1400, '\0');
-    const auto result = precision < 0
-                            ? std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, mode)
-                            : std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, mode, precision);
+Decimal& FloatDecimal(F value, std::chars_format mode, int precision) {
+    std::array<char, 1400> buffer;
+    const auto result =
+        precision < 0 ? std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, mode)
+                      : std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, mode, precision);
     return FromChars(std::string_view(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data())));
 }
 
@@ -125,26 +138,15 @@ char DigitAt(const Decimal& number, int index) {
     return number.digits[static_cast<std::size_t>(index)];
 }
 
-void AppendGrouped(std::string& out, std::string_view integerDigits) {
-    const std::size_t size = integerDigits.size();
-    for (std::size_t i = 0; i < size; ++i) {
-        if (i > 0 && (size - i) % 3 == 0) out.push_back(',');
-        out.push_back(integerDigits[i]);
-    }
-}
-
 // Fixed-point layout of an already rounded number, without its sign.
 void AppendFixedBody(std::string& out, const Decimal& number, int decimals, bool grouped) {
-    std::string integerDigits;
     if (number.scale <= 0) {
-        integerDigits = "0";
+        out.push_back('0');
     } else {
-        for (int i = 0; i < number.scale; ++i) integerDigits.push_back(DigitAt(number, i));
-    }
-    if (grouped) {
-        AppendGrouped(out, integerDigits);
-    } else {
-        out.append(integerDigits);
+        for (int i = 0; i < number.scale; ++i) {
+            if (grouped && i > 0 && (number.scale - i) % 3 == 0) out.push_back(',');
+            out.push_back(DigitAt(number, i));
+        }
     }
     if (decimals <= 0) return;
     out.push_back('.');
@@ -204,8 +206,8 @@ struct StandardFormat {
 };
 
 [[noreturn]] void ThrowBadSpecifier(std::string_view formatString, std::string_view reason) {
-    throw engine::FormatException("Format specifier \"" + std::string(formatString) + "\" is invalid: " +
-                                  std::string(reason) + ".");
+    throw engine::FormatException("Format specifier \"" + std::string(formatString) +
+                                  "\" is invalid: " + std::string(reason) + ".");
 }
 
 StandardFormat ParseStandard(std::string_view formatString) {
@@ -228,7 +230,9 @@ StandardFormat ParseStandard(std::string_view formatString) {
     return format;
 }
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char Upper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 // Lays out a number with its sign for the letters shared by integers and floats.
 void AppendLayout(std::string& out, const Decimal& number, char upper, int decimals, char expChar,
@@ -263,7 +267,9 @@ void AppendLayout(std::string& out, const Decimal& number, char upper, int decim
     }
 }
 
-int DefaultDecimals(char upper) { return upper == 'E' ? 6 : 2; }
+int DefaultDecimals(char upper) {
+    return upper == 'E' ? 6 : 2;
+}
 
 template <class F>
 void AppendFloating(std::string& out, F value, std::string_view formatString, int defaultGeneralDigits) {
@@ -288,10 +294,11 @@ void AppendFloating(std::string& out, F value, std::string_view formatString, in
         case 'F':
         case 'N':
         case 'C':
-            AppendLayout(out, FloatDecimal(value, std::chars_format::fixed, decimals), upper, decimals, expChar, 0);
+            AppendLayout(out, FloatDecimal(value, std::chars_format::fixed, decimals), upper, decimals,
+                         expChar, 0);
             return;
         case 'P': {
-            Decimal number = FloatDecimal(value, std::chars_format::fixed, decimals + 2);
+            Decimal& number = FloatDecimal(value, std::chars_format::fixed, decimals + 2);
             if (!number.digits.empty()) number.scale += 2;
             AppendLayout(out, number, upper, decimals, expChar, 0);
             return;
@@ -305,12 +312,12 @@ void AppendFloating(std::string& out, F value, std::string_view formatString, in
     }
     // G, R and the text form.
     if (upper == 'G' && format.precision > 0) {
-        Decimal number = FloatDecimal(value, std::chars_format::scientific, format.precision - 1);
+        Decimal& number = FloatDecimal(value, std::chars_format::scientific, format.precision - 1);
         StripTrailingZeros(number);
         AppendLayout(out, number, 'G', 0, expChar, format.precision);
         return;
     }
-    Decimal number = FloatDecimal(value, std::chars_format::scientific, -1);
+    Decimal& number = FloatDecimal(value, std::chars_format::scientific, -1);
     StripTrailingZeros(number);
     const int digits = std::max(static_cast<int>(number.digits.size()), defaultGeneralDigits);
     AppendLayout(out, number, 'G', 0, upper == 'R' || upper == 'G' ? expChar : 'E', digits);
@@ -333,15 +340,18 @@ void AppendInteger(std::string& out, uint64_t magnitude, bool negative, std::str
             const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude);
             const int length = static_cast<int>(result.ptr - buffer.data());
             if (negative) out.push_back('-');
-            if (format.precision > length) out.append(static_cast<std::size_t>(format.precision - length), '0');
+            if (format.precision > length)
+                out.append(static_cast<std::size_t>(format.precision - length), '0');
             out.append(buffer.data(), result.ptr);
             return;
         }
         case 'X': {
             std::array<char, 24> buffer{};
-            const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), twosComplement, 16);
+            const auto result =
+                std::to_chars(buffer.data(), buffer.data() + buffer.size(), twosComplement, 16);
             const int length = static_cast<int>(result.ptr - buffer.data());
-            if (format.precision > length) out.append(static_cast<std::size_t>(format.precision - length), '0');
+            if (format.precision > length)
+                out.append(static_cast<std::size_t>(format.precision - length), '0');
             for (const char* p = buffer.data(); p != result.ptr; ++p) {
                 out.push_back(format.letter == 'X' ? Upper(*p) : *p);
             }
@@ -357,7 +367,7 @@ void AppendInteger(std::string& out, uint64_t magnitude, bool negative, std::str
         default:
             ThrowBadSpecifier(formatString, "unknown format letter for an integer");
     }
-    Decimal number = FromUnsigned(magnitude, negative);
+    Decimal& number = FromUnsigned(magnitude, negative);
     const char expChar = format.letter >= 'a' ? 'e' : 'E';
     const int decimals = format.precision < 0 ? DefaultDecimals(upper) : format.precision;
     if (upper == 'P' && !number.digits.empty()) number.scale += 2;
@@ -374,11 +384,15 @@ void AppendInteger(std::string& out, uint64_t magnitude, bool negative, std::str
 }
 
 [[noreturn]] void ThrowBadFormat(std::string_view format, std::size_t position, std::string_view reason) {
-    throw engine::FormatException("Input string \"" + std::string(format) + "\" was not in a correct format at "
-                                  "position " + std::to_string(position) + ": " + std::string(reason) + ".");
+    throw engine::FormatException("Input string \"" + std::string(format) +
+                                  "\" was not in a correct format at "
+                                  "position " +
+                                  std::to_string(position) + ": " + std::string(reason) + ".");
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 void SkipSpaces(std::string_view format, std::size_t& i) {
     while (i < format.size() && format[i] == ' ') ++i;
@@ -411,7 +425,8 @@ void FormatInto(std::string& out, std::string_view format, std::span<const Strin
         }
         const std::size_t start = i;
         ++i;
-        if (i >= size || !IsDigit(format[i])) ThrowBadFormat(format, start, "a format item begins with an index");
+        if (i >= size || !IsDigit(format[i]))
+            ThrowBadFormat(format, start, "a format item begins with an index");
         int index = 0;
         while (i < size && IsDigit(format[i])) {
             index = index * 10 + (format[i] - '0');
@@ -428,7 +443,8 @@ void FormatInto(std::string& out, std::string_view format, std::span<const Strin
                 leftAlign = true;
                 ++i;
             }
-            if (i >= size || !IsDigit(format[i])) ThrowBadFormat(format, start, "the alignment is not a number");
+            if (i >= size || !IsDigit(format[i]))
+                ThrowBadFormat(format, start, "the alignment is not a number");
             while (i < size && IsDigit(format[i])) {
                 width = width * 10 + (format[i] - '0');
                 if (width >= kMaxWidth) ThrowBadFormat(format, start, "the alignment is too large");
@@ -446,13 +462,15 @@ void FormatInto(std::string& out, std::string_view format, std::span<const Strin
             }
             formatString = format.substr(specStart, i - specStart);
         }
-        if (i >= size || format[i] != '}') ThrowBadFormat(format, start, "the format item is not closed by \"}\"");
+        if (i >= size || format[i] != '}')
+            ThrowBadFormat(format, start, "the format item is not closed by \"}\"");
         ++i;
         if (static_cast<std::size_t>(index) >= args.size()) {
             throw engine::FormatException(
                 "Index (zero based) must be greater than or equal to zero and less than the size of the "
-                "argument list: format item " + std::to_string(index) + " with " + std::to_string(args.size()) +
-                " argument(s) in \"" + std::string(format) + "\".");
+                "argument list: format item " +
+                std::to_string(index) + " with " + std::to_string(args.size()) + " argument(s) in \"" +
+                std::string(format) + "\".");
         }
         const std::size_t itemStart = out.size();
         args[static_cast<std::size_t>(index)].append(out, args[static_cast<std::size_t>(index)].value,
@@ -473,7 +491,9 @@ void FormatInto(std::string& out, std::string_view format, std::span<const Strin
 
 namespace string_utility_detail {
 
-void AppendBool(std::string& out, bool value) { out.append(value ? "True" : "False"); }
+void AppendBool(std::string& out, bool value) {
+    out.append(value ? "True" : "False");
+}
 
 void AppendChars(std::string& out, const char* text) {
     if (text != nullptr) out.append(text);
@@ -505,13 +525,14 @@ std::string StringUtility::FormatArgs(std::string_view format, std::span<const F
     return std::string(text);
 }
 
-void StringUtility::AppendSigned(std::string& out, int64_t value, std::string_view formatString, int byteWidth) {
+void StringUtility::AppendSigned(std::string& out, int64_t value, std::string_view formatString,
+                                 int byteWidth) {
     // The magnitude in unsigned arithmetic, so the smallest value has one too.
     const uint64_t bits = static_cast<uint64_t>(value);
     const bool negative = value < 0;
     const uint64_t magnitude = negative ? (~bits + 1u) : bits;
-    const uint64_t mask = byteWidth >= 8 ? std::numeric_limits<uint64_t>::max()
-                                         : ((uint64_t{1} << (8 * byteWidth)) - 1u);
+    const uint64_t mask =
+        byteWidth >= 8 ? std::numeric_limits<uint64_t>::max() : ((uint64_t{1} << (8 * byteWidth)) - 1u);
     AppendInteger(out, magnitude, negative, formatString, bits & mask);
 }
 
@@ -582,6 +603,10 @@ I ParseInteger(std::string_view s) {
 
 }  // namespace
 
-int32_t StringUtility::ToInt(std::string_view s) { return ParseInteger<int32_t>(s); }
+int32_t StringUtility::ToInt(std::string_view s) {
+    return ParseInteger<int32_t>(s);
+}
 
-int64_t StringUtility::ToLong(std::string_view s) { return ParseInteger<int64_t>(s); }
+int64_t StringUtility::ToLong(std::string_view s) {
+    return ParseInteger<int64_t>(s);
+}

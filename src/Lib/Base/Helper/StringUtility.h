@@ -119,7 +119,9 @@ concept FreeToString = requires(const T& v) {
 };
 
 template <class T>
-concept Streamable = requires(std::ostream& os, const T& v) { os << v; };
+concept Streamable = requires(std::ostream& os, const T& v) {
+    os << v;
+};
 
 void AppendBool(std::string& out, bool value);
 void AppendChars(std::string& out, const char* text);
@@ -135,7 +137,8 @@ void StringUtility::AppendText(std::string& out, const T& value) {
     } else if constexpr (std::is_convertible_v<const T&, std::string_view> && !std::is_pointer_v<T> &&
                          !std::is_array_v<T>) {
         out.append(std::string_view(value));
-    } else if constexpr (std::is_array_v<T> && std::is_same_v<std::remove_cv_t<std::remove_extent_t<T>>, char>) {
+    } else if constexpr (std::is_array_v<T> &&
+                         std::is_same_v<std::remove_cv_t<std::remove_extent_t<T>>, char>) {
         // A literal's terminator (or an earlier one in a buffer) ends the text.
         std::size_t length = 0;
         while (length < std::extent_v<T> && value[length] != '\0') ++length;

@@ -34,7 +34,8 @@ void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
     if (text.size() < prefix.size()) return false;
     for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(prefix[i]))) {
+        if (std::tolower(static_cast<unsigned char>(text[i])) !=
+            std::tolower(static_cast<unsigned char>(prefix[i]))) {
             return false;
         }
     }
@@ -156,7 +157,8 @@ std::string Util::TypeFullName(const std::type_info& type) {
 
 std::string Util::GetTypeLabelText(const engine::TypeInfo& type) {
     if (type.enumeration.has_value() && type.enumeration->label.has_value()) return *type.enumeration->label;
-    if (type.enumeration.has_value() && !type.enumeration->fullName.empty()) return type.enumeration->fullName;
+    if (type.enumeration.has_value() && !type.enumeration->fullName.empty())
+        return type.enumeration->fullName;
     return type.name;
 }
 

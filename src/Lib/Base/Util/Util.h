@@ -67,7 +67,7 @@ public:
 
     // The label of the value's member, else the value's text form (member name, or the number).
     template <class E>
-        requires std::is_enum_v<E>
+    requires std::is_enum_v<E>
     static std::string GetEnumLabelText(E enumValue) {
         const std::string text = StringUtility::Combine(enumValue);
         if constexpr (util_detail::RegisteredEnum<E>) {

@@ -162,7 +162,8 @@ TEST(RandomHelper, RandomElements) {
         ASSERT_TRUE(v == 10 || v == 11) << v;
         ASSERT_EQ(RandomHelper::RandomArray(one), 4);
     }
-    EXPECT_THROW(RandomHelper::RandomArray_Len2(std::span<const int32_t>(one)), engine::IndexOutOfRangeException);
+    EXPECT_THROW(RandomHelper::RandomArray_Len2(std::span<const int32_t>(one)),
+                 engine::IndexOutOfRangeException);
     EXPECT_THROW(RandomHelper::RandomArray(std::span<const int32_t>()), engine::IndexOutOfRangeException);
     EXPECT_EQ(RandomHelper::RandomArray(std::vector<std::string>()), "");
     std::set<std::string> seen;
@@ -202,7 +203,8 @@ TEST(RandomHelper, GetRandomsDrawsDistinctValues) {
     EXPECT_TRUE(RandomHelper::GetRandoms(0, 9, 1).empty());
     EXPECT_EQ(RandomHelper::GetRandoms(2, INT32_MAX, INT32_MAX).size(), 1u);
     const std::vector<int32_t> extremes = RandomHelper::GetRandoms(2, INT32_MIN, INT32_MIN + 1);
-    EXPECT_EQ(std::set<int32_t>(extremes.begin(), extremes.end()), (std::set<int32_t>{INT32_MIN, INT32_MIN + 1}));
+    EXPECT_EQ(std::set<int32_t>(extremes.begin(), extremes.end()),
+              (std::set<int32_t>{INT32_MIN, INT32_MIN + 1}));
     EXPECT_THROW(RandomHelper::GetRandoms(2, 9, 1), engine::ArgumentOutOfRangeException);
     EXPECT_THROW(RandomHelper::GetRandoms(-1, 1, 5), engine::OverflowException);
 }
@@ -265,11 +267,14 @@ TEST(RandomHelper, RandomByWeightEdges) {
     EXPECT_EQ(RandomHelper::RandomByWeight(std::vector<int64_t>{0}), 0);
     EXPECT_EQ(RandomHelper::RandomByWeight(std::vector<int64_t>{0, 0}), -1);
     EXPECT_EQ(RandomHelper::RandomByWeight(std::vector<int32_t>{0, 0}, 0), -1);
-    EXPECT_THROW(RandomHelper::RandomByWeight(std::vector<int32_t>{-3, 1}), engine::ArgumentOutOfRangeException);
+    EXPECT_THROW(RandomHelper::RandomByWeight(std::vector<int32_t>{-3, 1}),
+                 engine::ArgumentOutOfRangeException);
     EXPECT_THROW(RandomHelper::RandomByWeight(std::vector<int64_t>{-3, 1}), engine::ArgumentException);
     // A total that wraps at 32 bits turns negative and reverses the draw's bounds.
-    EXPECT_THROW(RandomHelper::RandomByWeight(std::vector<int32_t>{INT32_MAX, 1}), engine::ArgumentOutOfRangeException);
-    EXPECT_THROW(RandomHelper::RandomByWeight(std::vector<int32_t>{INT32_MAX, 0}), engine::ArgumentOutOfRangeException);
+    EXPECT_THROW(RandomHelper::RandomByWeight(std::vector<int32_t>{INT32_MAX, 1}),
+                 engine::ArgumentOutOfRangeException);
+    EXPECT_THROW(RandomHelper::RandomByWeight(std::vector<int32_t>{INT32_MAX, 0}),
+                 engine::ArgumentOutOfRangeException);
     const std::vector<int64_t> huge = {INT64_MAX / 2, INT64_MAX / 2};
     const int32_t index = RandomHelper::RandomByWeight(huge);
     EXPECT_TRUE(index == 0 || index == 1);

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <ostream>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -54,26 +54,29 @@ struct FloatCase {
     const char* text;
 };
 
-void PrintTo(const FloatCase& c, std::ostream* os) { *os << c.text; }
+void PrintTo(const FloatCase& c, std::ostream* os) {
+    *os << c.text;
+}
 
 class StringUtilityFloatText : public testing::TestWithParam<FloatCase> {};
 
 TEST_P(StringUtilityFloatText, ShortestRoundTrip) {
     const FloatCase& c = GetParam();
-    const std::string text = c.asFloat ? StringUtility::Combine(static_cast<float>(c.value))
-                                       : StringUtility::Combine(c.value);
+    const std::string text =
+        c.asFloat ? StringUtility::Combine(static_cast<float>(c.value)) : StringUtility::Combine(c.value);
     EXPECT_EQ(text, c.text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Values, StringUtilityFloatText,
-    testing::Values(FloatCase{0.5, false, "0.5"}, FloatCase{1234.5, false, "1234.5"}, FloatCase{0.1, false, "0.1"},
-                    FloatCase{0.1, true, "0.1"}, FloatCase{1.0 / 3, false, "0.3333333333333333"},
-                    FloatCase{1.0 / 3, true, "0.33333334"}, FloatCase{100, false, "100"},
-                    FloatCase{1e14, false, "100000000000000"}, FloatCase{1e15, false, "1E+15"},
-                    FloatCase{1e7, true, "1E+07"}, FloatCase{16777216, true, "16777216"},
-                    FloatCase{0.0001, false, "0.0001"}, FloatCase{0.00001, false, "1E-05"},
-                    FloatCase{-2.5, false, "-2.5"}, FloatCase{-0.0, false, "-0"}, FloatCase{0, false, "0"},
+    testing::Values(FloatCase{0.5, false, "0.5"}, FloatCase{1234.5, false, "1234.5"},
+                    FloatCase{0.1, false, "0.1"}, FloatCase{0.1, true, "0.1"},
+                    FloatCase{1.0 / 3, false, "0.3333333333333333"}, FloatCase{1.0 / 3, true, "0.33333334"},
+                    FloatCase{100, false, "100"}, FloatCase{1e14, false, "100000000000000"},
+                    FloatCase{1e15, false, "1E+15"}, FloatCase{1e7, true, "1E+07"},
+                    FloatCase{16777216, true, "16777216"}, FloatCase{0.0001, false, "0.0001"},
+                    FloatCase{0.00001, false, "1E-05"}, FloatCase{-2.5, false, "-2.5"},
+                    FloatCase{-0.0, false, "-0"}, FloatCase{0, false, "0"},
                     FloatCase{1.7976931348623157e308, false, "1.7976931348623157E+308"},
                     FloatCase{std::numeric_limits<double>::infinity(), false, "Infinity"},
                     FloatCase{-std::numeric_limits<double>::infinity(), true, "-Infinity"},
@@ -94,7 +97,8 @@ TEST(StringUtilityCombine, ThreadsEachGetTheirOwnParts) {
         threads.emplace_back([t, &failures] {
             for (int i = 0; i < 2000; ++i) {
                 const std::string expected = "t" + std::to_string(t) + "-" + std::to_string(i) + "|";
-                if (StringUtility::Combine("t", t, "-", i, "|") != expected) ++failures[static_cast<std::size_t>(t)];
+                if (StringUtility::Combine("t", t, "-", i, "|") != expected)
+                    ++failures[static_cast<std::size_t>(t)];
             }
         });
     }
@@ -123,7 +127,9 @@ struct FormatCase {
     const char* expected;
 };
 
-void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.format; }
+void PrintTo(const FormatCase& c, std::ostream* os) {
+    *os << c.format;
+}
 
 class StringUtilityFormatNumbers : public testing::TestWithParam<FormatCase> {};
 
@@ -131,7 +137,8 @@ class StringUtilityFormatNumbers : public testing::TestWithParam<FormatCase> {};
 // {5} int64 min, {6} uint 255, {7} double 0.5
 TEST_P(StringUtilityFormatNumbers, StandardNumericFormats) {
     const FormatCase& c = GetParam();
-    EXPECT_EQ(StringUtility::Format(c.format, 1234, -42, 1234.5678, -0.125, 2.5f, INT64_MIN, 255u, 0.5), c.expected)
+    EXPECT_EQ(StringUtility::Format(c.format, 1234, -42, 1234.5678, -0.125, 2.5f, INT64_MIN, 255u, 0.5),
+              c.expected)
         << c.format;
 }
 
@@ -145,7 +152,8 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"{0:D}|{0:D6}|{1:d5}|{5:D}", "1234|001234|-00042|-9223372036854775808"},
         FormatCase{"{0:X}|{0:x8}|{1:X}|{6:X4}|{5:X}", "4D2|000004d2|FFFFFFD6|00FF|8000000000000000"},
         FormatCase{"{0:E}|{0:e2}|{2:E3}|{3:E0}", "1.234000E+003|1.23e+003|1.235E+003|-1E-001"},
-        FormatCase{"{0:G}|{0:G2}|{2:G}|{2:G3}|{2:g10}|{3:G1}", "1234|1.2E+03|1234.5678|1.23E+03|1234.5678|-0.1"},
+        FormatCase{"{0:G}|{0:G2}|{2:G}|{2:G3}|{2:g10}|{3:G1}",
+                   "1234|1.2E+03|1234.5678|1.23E+03|1234.5678|-0.1"},
         FormatCase{"{7:P}|{3:P1}|{0:P0}", "50.00 %|-12.5 %|123,400 %"},
         FormatCase{"{0:C}|{1:C0}", "\u00a41,234.00|(\u00a442)"},
         FormatCase{"{2:R}|{7:G0}", "1234.5678|0.5"}));
@@ -159,7 +167,8 @@ TEST(StringUtilityFormat, IndexAlignmentAndEscapes) {
     EXPECT_EQ(StringUtility::Format("no items"), "no items");
     EXPECT_EQ(StringUtility::Format("{0} {1} {2}", LoggerType::UI, true, std::string("s")), "UI True s");
     EXPECT_EQ(StringUtility::Format("{0:D}|{0:X}", LoggerType::Pim), "11|B");
-    EXPECT_EQ(StringUtility::Format("正在下载文件中{0:F2}M/{1:F2}M", 1.5, 10.0 / 3), "正在下载文件中1.50M/3.33M");
+    EXPECT_EQ(StringUtility::Format("正在下载文件中{0:F2}M/{1:F2}M", 1.5, 10.0 / 3),
+              "正在下载文件中1.50M/3.33M");
 }
 
 TEST(StringUtilityFormat, EmptyFormatRaisesArgumentNull) {
@@ -174,8 +183,7 @@ TEST_P(StringUtilityFormatErrors, RaiseFormatException) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, StringUtilityFormatErrors,
                          testing::Values("{2}", "{0", "{0}}", "}", "{a}", "{ 0}", "{-1}", "{0,}", "{0,x}",
-                                         "{0:F2", "{0:{}", "{0:Q}", "{0:F1000}", "{1:D}", "{1:X}",
-                                         "{0:R}"));
+                                         "{0:F2", "{0:{}", "{0:Q}", "{0:F1000}", "{1:D}", "{1:X}", "{0:R}"));
 
 TEST(StringUtilityFormat, MessagesNameTheFault) {
     try {

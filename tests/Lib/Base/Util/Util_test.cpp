@@ -14,15 +14,20 @@
 namespace labelled {
 
 struct Hero {};
-std::string_view TypeLabel(std::type_identity<Hero>) { return "英雄"; }
+std::string_view TypeLabel(std::type_identity<Hero>) {
+    return "英雄";
+}
 struct SubHero : Hero {};
 
 enum class Quality { Low = 0, High = 1, Unlabelled = 2 };
 std::string_view MemberName(Quality value) {
     switch (value) {
-        case Quality::Low: return "Low";
-        case Quality::High: return "High";
-        case Quality::Unlabelled: return "Unlabelled";
+        case Quality::Low:
+            return "Low";
+        case Quality::High:
+            return "High";
+        case Quality::Unlabelled:
+            return "Unlabelled";
     }
     return {};
 }
@@ -38,7 +43,9 @@ std::string_view MemberName(Channel value) {
     if (value == Channel::Side) return "Side";
     return {};
 }
-std::string_view EnumFullName(Channel) { return "labelled.Channel"; }
+std::string_view EnumFullName(Channel) {
+    return "labelled.Channel";
+}
 
 enum class Bare { One = 1 };
 
@@ -51,32 +58,38 @@ struct NumCase {
     const char* text;
 };
 
-void PrintTo(const NumCase& c, std::ostream* os) { *os << c.num; }
+void PrintTo(const NumCase& c, std::ostream* os) {
+    *os << c.num;
+}
 
 class UtilGetStrNum : public testing::TestWithParam<NumCase> {};
 
-TEST_P(UtilGetStrNum, GroupsBy亿And万) { EXPECT_EQ(Util::GetStrNum(GetParam().num), GetParam().text); }
+TEST_P(UtilGetStrNum, GroupsBy亿And万) {
+    EXPECT_EQ(Util::GetStrNum(GetParam().num), GetParam().text);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Table, UtilGetStrNum,
     testing::Values(NumCase{0, "0"}, NumCase{-5, "-5"}, NumCase{-100000000, "-100000000"},
                     NumCase{99999999, "99999999"}, NumCase{100000000, "1亿"}, NumCase{100000001, "1亿零1"},
-                    NumCase{100000999, "1亿零999"}, NumCase{100001000, "1亿1000"}, NumCase{100010000, "1亿零1万"},
-                    NumCase{105000000, "1亿零500万"}, NumCase{109999999, "1亿零999万9999"},
-                    NumCase{110000000, "1亿1000万"}, NumCase{123456789, "1亿2345万6789"},
-                    NumCase{1000000001, "10亿零1"}, NumCase{2147483647, "21亿4748万3647"},
-                    NumCase{INT32_MIN, "-2147483648"}));
+                    NumCase{100000999, "1亿零999"}, NumCase{100001000, "1亿1000"},
+                    NumCase{100010000, "1亿零1万"}, NumCase{105000000, "1亿零500万"},
+                    NumCase{109999999, "1亿零999万9999"}, NumCase{110000000, "1亿1000万"},
+                    NumCase{123456789, "1亿2345万6789"}, NumCase{1000000001, "10亿零1"},
+                    NumCase{2147483647, "21亿4748万3647"}, NumCase{INT32_MIN, "-2147483648"}));
 
 class UtilConvert : public testing::TestWithParam<NumCase> {};
 
-TEST_P(UtilConvert, ChineseNumerals) { EXPECT_EQ(Util::Convert(GetParam().num), GetParam().text); }
+TEST_P(UtilConvert, ChineseNumerals) {
+    EXPECT_EQ(Util::Convert(GetParam().num), GetParam().text);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Table, UtilConvert,
-    testing::Values(NumCase{0, "零"}, NumCase{1, "一"}, NumCase{10, "十"}, NumCase{11, "十一"}, NumCase{19, "十九"},
-                    NumCase{20, "二十"}, NumCase{21, "二十一"}, NumCase{100, "一百"}, NumCase{101, "一百零一"},
-                    NumCase{120, "一百二十"}, NumCase{1000, "一千"}, NumCase{1001, "一千零一"},
-                    NumCase{1100, "一千一百"}, NumCase{-10, "负十"},
+    testing::Values(NumCase{0, "零"}, NumCase{1, "一"}, NumCase{10, "十"}, NumCase{11, "十一"},
+                    NumCase{19, "十九"}, NumCase{20, "二十"}, NumCase{21, "二十一"}, NumCase{100, "一百"},
+                    NumCase{101, "一百零一"}, NumCase{120, "一百二十"}, NumCase{1000, "一千"},
+                    NumCase{1001, "一千零一"}, NumCase{1100, "一千一百"}, NumCase{-10, "负十"},
                     NumCase{-2147483647, "负二十一亿四千七百四十八万三千六百四十七"}, NumCase{10000, "一万"},
                     NumCase{10001, "一万零一"}, NumCase{10100, "一万零一百"}, NumCase{11000, "一万一千"},
                     NumCase{12345, "一万二千三百四十五"}, NumCase{20000, "二万"}, NumCase{110000, "十一万"},
@@ -87,12 +100,13 @@ INSTANTIATE_TEST_SUITE_P(
                     NumCase{-12345, "负一万二千三百四十五"}, NumCase{INT32_MIN, ""}));
 
 // The cases the steps leave open: a zero group before 万 or 亿, and a "一十" after the head.
-INSTANTIATE_TEST_SUITE_P(
-    ZeroGroupsAndInnerTens, UtilConvert,
-    testing::Values(NumCase{100000, "十万"}, NumCase{100000000, "一亿"}, NumCase{2000000000, "二十亿"},
-                    NumCase{1000000000, "十亿"}, NumCase{100000100, "一亿零一百"}, NumCase{100001000, "一亿一千"},
-                    NumCase{-100000, "负十万"}, NumCase{110, "一百一十"}, NumCase{1010, "一千零一十"},
-                    NumCase{2019, "二千零一十九"}, NumCase{10010, "一万零一十"}, NumCase{1000010000, "十亿零一万"}));
+INSTANTIATE_TEST_SUITE_P(ZeroGroupsAndInnerTens, UtilConvert,
+                         testing::Values(NumCase{100000, "十万"}, NumCase{100000000, "一亿"},
+                                         NumCase{2000000000, "二十亿"}, NumCase{1000000000, "十亿"},
+                                         NumCase{100000100, "一亿零一百"}, NumCase{100001000, "一亿一千"},
+                                         NumCase{-100000, "负十万"}, NumCase{110, "一百一十"},
+                                         NumCase{1010, "一千零一十"}, NumCase{2019, "二千零一十九"},
+                                         NumCase{10010, "一万零一十"}, NumCase{1000010000, "十亿零一万"}));
 
 TEST(Util, Tabs) {
     EXPECT_EQ(Util::T(0), "");
@@ -104,11 +118,15 @@ struct FloatCase {
     float value;
 };
 
-void PrintTo(const FloatCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+void PrintTo(const FloatCase& c, std::ostream* os) {
+    *os << '"' << c.text << '"';
+}
 
 class UtilToFloat : public testing::TestWithParam<FloatCase> {};
 
-TEST_P(UtilToFloat, EveryNumberStyle) { EXPECT_EQ(Util::ToFloat(GetParam().text), GetParam().value) << GetParam().text; }
+TEST_P(UtilToFloat, EveryNumberStyle) {
+    EXPECT_EQ(Util::ToFloat(GetParam().text), GetParam().value) << GetParam().text;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UtilToFloat,
@@ -119,9 +137,12 @@ INSTANTIATE_TEST_SUITE_P(
                     FloatCase{"5.", 5.0f}, FloatCase{"1,2,3", 123.0f}, FloatCase{",5", 0.0f},
                     FloatCase{"1.2.3", 0.0f}, FloatCase{"--1", 0.0f}, FloatCase{"1e", 0.0f},
                     FloatCase{"1e999", std::numeric_limits<float>::infinity()},
-                    FloatCase{"-Infinity", -std::numeric_limits<float>::infinity()}, FloatCase{"1e-999", 0.0f}));
+                    FloatCase{"-Infinity", -std::numeric_limits<float>::infinity()},
+                    FloatCase{"1e-999", 0.0f}));
 
-TEST(Util, ToFloatNaN) { EXPECT_TRUE(std::isnan(Util::ToFloat("NaN"))); }
+TEST(Util, ToFloatNaN) {
+    EXPECT_TRUE(std::isnan(Util::ToFloat("NaN")));
+}
 
 TEST(Util, TypeLabels) {
     EXPECT_EQ(Util::GetTypeLabelText<labelled::Hero>(), "英雄");
