@@ -34,8 +34,12 @@ std::string_view MemberName(LoggerType value) {
     return EnumTableName(kMembers, value);
 }
 
+std::string_view EnumFullName(LoggerType) {
+    return "LoggerType";
+}
+
 engine::EnumInfo LoggerTypeEnumInfo() {
-    engine::EnumInfo info = EnumTableInfo("LoggerType", kMembers);
+    engine::EnumInfo info = EnumTableInfo(std::string(EnumFullName(LoggerType::None)), kMembers);
     CDebugSubSystemAttribute::Apply(info);
     for (std::size_t i = 0; i < kLabels.size(); ++i) {
         CDebugSubSystemLabelAttribute(std::string(kLabels[i])).Apply(info.members[i]);

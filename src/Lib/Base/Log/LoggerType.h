@@ -24,6 +24,8 @@ enum class LoggerType : int32_t {
 
 // The member name; empty for a value without a member.
 std::string_view MemberName(LoggerType value);
+// The name the enumeration is registered under, so that its display labels can be found.
+std::string_view EnumFullName(LoggerType value);
 // The registry's description: members with their display labels, marked as a console sub-system
 // enumeration.
 engine::EnumInfo LoggerTypeEnumInfo();

@@ -12,6 +12,7 @@
 
 #include "ClassifiedConsole/Runtime/CDebug/CDebugSubSystem/CDebugSubSystemEnumConfig.h"
 #include "Lib/Base/Log/ExceptionStack.h"
+#include "Lib/Base/Util/Util.h"
 #include "LogTestSupport.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/PlayerPrefs.h"
@@ -197,6 +198,12 @@ TEST_F(LogTest, ChannelsAreNamedByTheRegisteredEnumeration) {
     EXPECT_EQ(CDebugSubSystemEnumConfig::GetSubSystemLabel(-1), "没有分类");
     EXPECT_EQ(CDebugSubSystemEnumConfig::GetSubSystemName(13), "Vex");
     EXPECT_EQ(CDebugSubSystemEnumConfig::GetSubSystemLabel(1), "UI视图");
+}
+
+TEST_F(LogTest, ChannelLabelsReachTheTextHelpers) {
+    EXPECT_EQ(Util::GetEnumLabelText(LoggerType::Res), "资源");
+    EXPECT_EQ(Util::GetEnumLabelText(LoggerType::Pim), "Pim");
+    EXPECT_EQ(Util::GetEnumLabelText(static_cast<LoggerType>(7)), "7");
 }
 
 TEST_F(LogTest, ClearChangesNothing) {
