@@ -8,7 +8,7 @@ packages=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     nlohmann-json3-dev libglm-dev libboost-stacktrace-dev
     libcurl4-openssl-dev libcpp-httplib-dev
-    libspdlog-dev libfmt-dev strace
+    libspdlog-dev libfmt-dev strace wrk
 )
 
 missing=()
