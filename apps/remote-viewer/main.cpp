@@ -25,7 +25,8 @@
 
 namespace {
 
-constexpr const char* Usage = R"(usage: lunvar-remote-viewer [--key KEY] [--verbose] ADDRESS COMMAND [ARGUMENTS]
+constexpr const char* Usage =
+    R"(usage: lunvar-remote-viewer [--key KEY] [--verbose] ADDRESS COMMAND [ARGUMENTS]
 
 ADDRESS is the listener's host and port as the client logs it ("Listen URL"), e.g. 127.0.0.1:34599.
 The access key is taken from --key, else from the environment variable LUNVAR_REMOTE_KEY.
@@ -129,9 +130,10 @@ void PrintRecord(int64_t position, const LogWriter& record, const std::map<int32
     std::cout << "#" << position << "  " << TimeText(record.time) << "  " << LevelName(record.level) << "  ["
               << (name != names.end() ? name->second : std::to_string(record.logSubSystem)) << "]  "
               << record.logFileName << "  (object " << record.instanceId << ")\n";
-    const std::size_t split = record.stackTrackStartIndex < 0
-                                  ? 0
-                                  : engine::utf::Utf8Offset(record.msg, static_cast<size_t>(record.stackTrackStartIndex));
+    const std::size_t split =
+        record.stackTrackStartIndex < 0
+            ? 0
+            : engine::utf::Utf8Offset(record.msg, static_cast<size_t>(record.stackTrackStartIndex));
     PrintIndented(std::string_view(record.msg).substr(0, split));
     const std::string_view stack = std::string_view(record.msg).substr(split);
     if (!stack.empty() && stack.find_first_not_of("\r\n") != std::string_view::npos) {
@@ -158,7 +160,8 @@ int Run(const ViewerOptions& options) {
     LogFileNetRequestParam request;
     if (command == "connect") {
         std::cout << "connected to " << requestor.remoteUrl() << "\n";
-        if (options.key.empty()) std::cout << "no access key given: every request but the handshake is refused\n";
+        if (options.key.empty())
+            std::cout << "no access key given: every request but the handshake is refused\n";
     } else if (command == "list") {
         request.IsGetLogFileList = true;
         const auto answer = Ask(requestor, request);

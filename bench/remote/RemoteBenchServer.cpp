@@ -77,7 +77,8 @@ int main(int argc, char** argv) {
         record.logFileName = "Battle" + std::to_string(i % 5);
         ManagedLogFile::WriteLog(record);
     }
-    const double fillSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - fillStart).count();
+    const double fillSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - fillStart).count();
     const int32_t archive = ManagedLogFile::currentFileId();
     // Releasing the archives drops the loaded index: the next request for the archive reads it again.
     ManagedLogFile::ResetForTests();

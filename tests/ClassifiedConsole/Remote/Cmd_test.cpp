@@ -37,8 +37,8 @@ int Ping() {
     return 1;
 }
 void Typed(int64_t a, float b, double c, bool d) {
-    seen().calls.push_back("Typed " + std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(c) + " " +
-                           (d ? "true" : "false"));
+    seen().calls.push_back("Typed " + std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(c) +
+                           " " + (d ? "true" : "false"));
 }
 void Add1(int32_t a) {
     seen().calls.push_back("Add1 " + std::to_string(a));
@@ -101,7 +101,8 @@ TEST_F(CmdTest, CommandTextsRunOrAreRefusedAsThePartSays) {
         {"N1.N2.Panel.Show 3 on", true, "Show 3 on", ""},
         {"N1.N2.Panel.Show 3 on\r\n", true, "Show 3 on", ""},
         {"N1.N2.Panel.Ping", true, "Ping", ""},
-        {"N1.N2.Panel.Typed -9000000000 1.5 2,500.25 TRUE", true, "Typed -9000000000 1.500000 2500.250000 true", ""},
+        {"N1.N2.Panel.Typed -9000000000 1.5 2,500.25 TRUE", true,
+         "Typed -9000000000 1.500000 2500.250000 true", ""},
         {"N1.N2.Panel.Add 1 2", true, "Add2 3", ""},
         {"N1.N2.Panel.Add 4", true, "Add1 4", ""},
         {"N1.N2.Panel.Twin 5", false, "", "Not Found Cmd N1.N2.Panel.Twin 5"},
@@ -112,11 +113,13 @@ TEST_F(CmdTest, CommandTextsRunOrAreRefusedAsThePartSays) {
         {"N1.N2.Nope.Show 3 on", false, "", "Not Found Cmd N1.N2.Nope.Show 3 on"},
         {"n1.n2.panel.show 3 on", false, "", "Not Found Cmd n1.n2.panel.show 3 on"},
         {"N1.N2.Panel.Ping ", false, "",
-         "Execute Cmd N1.N2.Panel.Ping  With Exception:\nengine::Exception: Parameters not match to N1.N2.Panel.Ping "},
+         "Execute Cmd N1.N2.Panel.Ping  With Exception:\nengine::Exception: Parameters not match to "
+         "N1.N2.Panel.Ping "},
         {"N1.N2.Panel.Show 3  on", false, "", "Execute Cmd N1.N2.Panel.Show 3  on With Exception:\n"},
         {"N1.N2.Panel.Show x on", false, "",
          "Execute Cmd N1.N2.Panel.Show x on With Exception:\nengine::FormatException: The input string 'x'"},
-        {"N1.N2.Panel.Fail", false, "", "Execute Cmd N1.N2.Panel.Fail With Exception:\nstd::logic_error: broken on purpose"},
+        {"N1.N2.Panel.Fail", false, "",
+         "Execute Cmd N1.N2.Panel.Fail With Exception:\nstd::logic_error: broken on purpose"},
     };
     Cmd cmd;
     for (const Case& c : cases) {
@@ -160,7 +163,8 @@ TEST(CmdArgument, ConversionsInTheInvariantCulture) {
     EXPECT_EQ(std::get<double>(ConvertCmdArgument("1e3", CmdParamType::Double)), 1000.0);
     EXPECT_EQ(std::get<double>(ConvertCmdArgument("-Infinity", CmdParamType::Double)),
               -std::numeric_limits<double>::infinity());
-    EXPECT_EQ(std::get<float>(ConvertCmdArgument("1e60", CmdParamType::Float)), std::numeric_limits<float>::infinity());
+    EXPECT_EQ(std::get<float>(ConvertCmdArgument("1e60", CmdParamType::Float)),
+              std::numeric_limits<float>::infinity());
     EXPECT_FALSE(std::get<bool>(ConvertCmdArgument(" false", CmdParamType::Bool)));
     EXPECT_EQ(std::get<std::string>(ConvertCmdArgument(" as is ", CmdParamType::Text)), " as is ");
 

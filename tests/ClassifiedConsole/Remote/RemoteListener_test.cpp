@@ -105,13 +105,13 @@ TEST_F(RemoteListener, RangeEdgesFollowTheStartTheLengthAndTheCount) {
         int first, size;
     };
     const Case cases[] = {
-        {95, 10, 95, 5},    // stops at the count
-        {100, 10, 0, 0},    // start at the count
-        {250, 10, 0, 0},    // start beyond it
-        {3, 0, 0, 0},       // no length
-        {3, -4, 0, 0},      // a negative length ends before the start
-        {10, Max, 0, 0},    // the end wraps to a negative number, so nothing is taken
-        {0, Max, 0, 100},   // no wrap: the count bounds the range
+        {95, 10, 95, 5},   // stops at the count
+        {100, 10, 0, 0},   // start at the count
+        {250, 10, 0, 0},   // start beyond it
+        {3, 0, 0, 0},      // no length
+        {3, -4, 0, 0},     // a negative length ends before the start
+        {10, Max, 0, 0},   // the end wraps to a negative number, so nothing is taken
+        {0, Max, 0, 100},  // no wrap: the count bounds the range
     };
     for (const Case& c : cases) {
         const std::string body = Post(RangeRequest(current, c.start, c.length).ToJson());
@@ -131,9 +131,9 @@ TEST_F(RemoteListener, AnswerFieldsComeInDeclarationOrderWithUnfilledListsEmpty)
     const Json answer = Json::parse(Post(RangeRequest(ManagedLogFile::currentFileId(), 0, 1).ToJson()));
     std::vector<std::string> keys;
     for (const auto& [key, value] : answer.items()) keys.push_back(key);
-    EXPECT_EQ(keys, (std::vector<std::string>{"currentLogFileID", "LogFileIdList", "logCount", "remoteLogList",
-                                              "subSystemKey", "subSystemName", "subSystemLabel",
-                                              "cmdExecuteSuccess"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"currentLogFileID", "LogFileIdList", "logCount",
+                                              "remoteLogList", "subSystemKey", "subSystemName",
+                                              "subSystemLabel", "cmdExecuteSuccess"}));
     EXPECT_EQ(answer["LogFileIdList"], Json::array());
     EXPECT_EQ(answer["subSystemLabel"], Json::array());
     const Json& record = answer["remoteLogList"][0];
@@ -165,7 +165,8 @@ TEST_F(RemoteListener, SubSystemTableAndCountOfAnUnknownArchive) {
 TEST_F(RemoteListener, NoCaseAnswersEmptyAndACommandWinsOverEveryFlag) {
     engine::CodeModule module("RemoteListenerCommands");
     static int calls = 0;
-    CmdRegistration::AddStatic(module, "Tools", "Touch", +[] { ++calls; });
+    CmdRegistration::AddStatic(
+        module, "Tools", "Touch", +[] { ++calls; });
     engine::TypeRegistry::Register(std::move(module));
     settings->SubSystemDefinedAssembly() = {"RemoteListenerCommands"};
     StartAndConnect();
@@ -188,7 +189,11 @@ TEST_F(RemoteListener, NoCaseAnswersEmptyAndACommandWinsOverEveryFlag) {
 TEST_F(RemoteListener, MalformedBodiesAnswerEmptyWithOneWarningEachAndTheLoopGoesOn) {
     FileRecords(3);
     StartAndConnect();
-    const std::string bodies[] = {"", "not json", "[]", "5", R"({"IsGetLog": "yes"})",
+    const std::string bodies[] = {"",
+                                  "not json",
+                                  "[]",
+                                  "5",
+                                  R"({"IsGetLog": "yes"})",
                                   R"({"IsGetLog": true, "GetLogLength": 1e3})",
                                   R"({"LogFileId": 99999999999, "IsGetLogCount": true})",
                                   R"({"IsGetLog": true, "GetLogStartIndex": -1, "GetLogLength": 2})",
@@ -228,8 +233,9 @@ TEST_F(RemoteListener, RequestsWithoutTheRightKeyGet401AndAnEmptyBody) {
         }
     }
     // Another scheme, or the key alone, is refused too; the scheme's case does not matter.
-    std::string raw = "POST / HTTP/1.1\r\nHost: x\r\nConnection: close\r\nAuthorization: " + std::string(Key) +
-                      "\r\nContent-Length: " + std::to_string(list.ToJson().size()) + "\r\n\r\n" + list.ToJson();
+    std::string raw =
+        "POST / HTTP/1.1\r\nHost: x\r\nConnection: close\r\nAuthorization: " + std::string(Key) +
+        "\r\nContent-Length: " + std::to_string(list.ToJson().size()) + "\r\n\r\n" + list.ToJson();
     EXPECT_EQ(RawExchange(port, raw).status, 401);
     raw = "GET /x HTTP/1.1\r\nHost: x\r\nConnection: close\r\nAuthorization: bearer " + std::string(Key) +
           "\r\n\r\n";
@@ -245,8 +251,9 @@ TEST_F(RemoteListener, WithoutAKeyOnlyTheHandshakeIsAnsweredAfterOneWarning) {
     EXPECT_EQ(RawExchange(port, RawRequest("GET", "/", {}, "")).body, CDebugRemoteListener::IdentityText);
     EXPECT_EQ(RawExchange(port, RawRequest("GET", "/x", {}, "")).status, 401);
     // "Bearer " with an empty key must not match the empty setting.
-    const std::string raw = "POST / HTTP/1.1\r\nHost: x\r\nConnection: close\r\nAuthorization: Bearer \r\n"
-                            "Content-Length: 2\r\n\r\n{}";
+    const std::string raw =
+        "POST / HTTP/1.1\r\nHost: x\r\nConnection: close\r\nAuthorization: Bearer \r\n"
+        "Content-Length: 2\r\n\r\n{}";
     EXPECT_EQ(RawExchange(port, raw).status, 401);
     EXPECT_EQ(log.Count(engine::LogType::Warning, "No remote access key is set"), 1);
 }
@@ -257,7 +264,8 @@ TEST_F(RemoteListener, SecondStartOnThePortRaisesAndKeepsTheStoredPrefix) {
         CDebugRemoteListener::Start(false);
         FAIL() << "no error";
     } catch (const engine::InvalidOperationException& e) {
-        EXPECT_EQ(std::string(e.what()), "[HttpRemoteConnector] " + std::to_string(port) + " is Listening already");
+        EXPECT_EQ(std::string(e.what()),
+                  "[HttpRemoteConnector] " + std::to_string(port) + " is Listening already");
     }
     EXPECT_EQ(CDebugRemoteListener::ListeningIpAddress(), Prefix());
 }

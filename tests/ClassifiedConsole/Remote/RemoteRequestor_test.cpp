@@ -42,7 +42,9 @@ TEST_F(RemoteRequestorTest, ConnectsWithOrWithoutTheScheme) {
     EXPECT_EQ(requestor.state(), State::ConnectedToRemote);
     EXPECT_EQ(changes, (std::vector<State>{State::Connecting, State::ConnectedToRemote}));
     EXPECT_EQ(log.Count(engine::LogType::Log, "TryConnect http://" + Address()), 1);
-    EXPECT_EQ(log.Count(engine::LogType::Log, "[RemoteRequestor] Connect To http://" + Address() + " Successfully"), 1);
+    EXPECT_EQ(
+        log.Count(engine::LogType::Log, "[RemoteRequestor] Connect To http://" + Address() + " Successfully"),
+        1);
 
     RemoteRequestor second;
     EXPECT_TRUE(Await(second.TryConnect("http://" + Address(), CDebugRemoteListener::IdentityText)));
@@ -55,7 +57,9 @@ TEST_F(RemoteRequestorTest, WrongIdentityOrTrailingSlashFailsTheHandshake) {
     EXPECT_FALSE(Await(requestor.TryConnect<CDebugRemoteListener>(Prefix())));
     EXPECT_EQ(requestor.state(), State::NoConnection);
     EXPECT_EQ(requestor.remoteUrl(), "");
-    EXPECT_EQ(log.Count(engine::LogType::Error, "[RemoteRequestor] Failed To Connect http://" + Address() + "/"), 1);
+    EXPECT_EQ(
+        log.Count(engine::LogType::Error, "[RemoteRequestor] Failed To Connect http://" + Address() + "/"),
+        1);
 
     EXPECT_FALSE(Await(requestor.TryConnect(Address(), "AnotherListener")));
     EXPECT_EQ(requestor.state(), State::NoConnection);

@@ -124,8 +124,8 @@ inline RawAnswer RawExchange(int port, std::string bytes) {
 }
 
 // A request with "Connection: close" and, when given, the bearer key.
-inline std::string RawRequest(const std::string& method, const std::string& target, const std::string& body = {},
-                              const std::string& key = Key) {
+inline std::string RawRequest(const std::string& method, const std::string& target,
+                              const std::string& body = {}, const std::string& key = Key) {
     std::string request = method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n";
     if (!key.empty()) request += "Authorization: Bearer " + key + "\r\n";
     if (method == "POST" || method == "PUT" || !body.empty())
@@ -153,8 +153,8 @@ public:
         int n = 0;
         for (const auto& e : Entries()) {
             const auto messageEnd = e.find('|', prefix.size());
-            if (e.rfind(prefix, 0) == 0 && e.substr(prefix.size(), messageEnd - prefix.size()).find(text) !=
-                                               std::string::npos)
+            if (e.rfind(prefix, 0) == 0 &&
+                e.substr(prefix.size(), messageEnd - prefix.size()).find(text) != std::string::npos)
                 ++n;
         }
         return n;

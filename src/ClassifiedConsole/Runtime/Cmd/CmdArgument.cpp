@@ -33,7 +33,8 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
 }
 
 [[noreturn]] void NotInFormat(std::string_view text) {
-    throw engine::FormatException("The input string '" + std::string(text) + "' was not in a correct format.");
+    throw engine::FormatException("The input string '" + std::string(text) +
+                                  "' was not in a correct format.");
 }
 
 template <class Int>
@@ -52,8 +53,8 @@ Int ParseInteger(std::string_view text, const char* typeName) {
     const uint64_t limit = negative ? static_cast<uint64_t>(std::numeric_limits<Int>::max()) + 1
                                     : static_cast<uint64_t>(std::numeric_limits<Int>::max());
     if (error == std::errc::result_out_of_range || magnitude > limit) {
-        throw engine::ArgumentOutOfRangeException(std::string("Value was either too large or too small for an ") +
-                                                  typeName + ".");
+        throw engine::ArgumentOutOfRangeException(
+            std::string("Value was either too large or too small for an ") + typeName + ".");
     }
     if (error != std::errc()) NotInFormat(text);
     if (!negative) return static_cast<Int>(magnitude);
@@ -111,7 +112,8 @@ bool ParseBool(std::string_view text) {
     const std::string_view value = Trim(text);
     if (EqualsIgnoreCase(value, "True")) return true;
     if (EqualsIgnoreCase(value, "False")) return false;
-    throw engine::FormatException("String '" + std::string(text) + "' was not recognized as a valid Boolean.");
+    throw engine::FormatException("String '" + std::string(text) +
+                                  "' was not recognized as a valid Boolean.");
 }
 
 }  // namespace

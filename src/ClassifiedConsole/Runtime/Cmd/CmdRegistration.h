@@ -41,7 +41,9 @@ struct CmdParamOf<bool> {
 };
 
 template <class T>
-concept CmdParameter = requires { CmdParamOf<std::remove_cvref_t<T>>::type; };
+concept CmdParameter = requires {
+    CmdParamOf<std::remove_cvref_t<T>>::type;
+};
 
 }  // namespace cdebug_detail
 

@@ -136,8 +136,8 @@ tasks::Task<void> RemoteRequestor::Complete(net::HttpClientRequest request, std:
         answer.TrySetResult(request.data());
         co_return;
     }
-    const std::string message =
-        std::string("[RemoteRequestor] ") + (isPost ? "Post" : "Get") + " Error Code : " + std::to_string(code);
+    const std::string message = std::string("[RemoteRequestor] ") + (isPost ? "Post" : "Get") +
+                                " Error Code : " + std::to_string(code);
     if (throwWhenError) {
         answer.TrySetException(std::make_exception_ptr(engine::Exception(message)));
     } else {

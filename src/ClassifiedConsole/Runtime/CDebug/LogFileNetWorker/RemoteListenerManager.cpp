@@ -38,7 +38,8 @@ void WarnNotServed(const std::string& reason) {
 RemoteListenerManager& RemoteListenerManager::Instance() {
     auto& stored = StoredInstance();
     if (stored) return *stored;
-    auto manager = std::unique_ptr<RemoteListenerManager>(new RemoteListenerManager("http://" + GetLocalIPAddress()));
+    auto manager =
+        std::unique_ptr<RemoteListenerManager>(new RemoteListenerManager("http://" + GetLocalIPAddress()));
     engine::GameObject* exitObject = engine::GameObject::Create("ForRemoteListenerOnGameExit");
     auto* component = exitObject->AddComponent<ForRemoteListenerOnGameExit>();
     RemoteListenerManager* raw = manager.get();
@@ -115,7 +116,8 @@ net::HttpListenerResponse RemoteListenerManager::Answer(const net::HttpListenerR
         const std::vector<std::string> pieces = ConvertGetParam(request);
         if (pieces.size() == 1 && pieces.front().empty()) return Plain(200, listener.identity());
     }
-    if (!cdebug_detail::IsRemoteRequestAuthorized(request.headers, CDebugSettings::Instance()->remoteAccessKey))
+    if (!cdebug_detail::IsRemoteRequestAuthorized(request.headers,
+                                                  CDebugSettings::Instance()->remoteAccessKey))
         return Plain(401, {});
     if (isGet) return Plain(200, listener.GetHandler(ConvertGetParam(request)));
     if (request.method != "POST") return Plain(200, {});

@@ -40,7 +40,8 @@ public:
     std::string StartListener(std::shared_ptr<IRemoteListener> remoteListener);
 
     // The answer to one request, access control included (what the request loop writes back).
-    static net::HttpListenerResponse Answer(const net::HttpListenerRequest& request, IRemoteListener& listener);
+    static net::HttpListenerResponse Answer(const net::HttpListenerRequest& request,
+                                            IRemoteListener& listener);
 
     // Stops every listener, destroys the exit object and forgets the manager (tests only).
     static void ResetForTests();
