@@ -90,7 +90,7 @@ protected:
     }
 };
 
-TEST_F(CmdTest, CommandTextsRunOrAreRefusedAsThePartSays) {
+TEST_F(CmdTest, CommandTextsRunOrAreRefused) {
     struct Case {
         std::string text;
         bool ran;

@@ -101,7 +101,7 @@ TEST_F(RemoteRequestorTest, MisuseRaisesAtOnce) {
         EXPECT_STREQ(e.what(), "[RemoteRequestor] Get Param Can not Contains '/'");
     }
     EXPECT_EQ(requestor.state(), State::ConnectedToRemote);
-    // Parameters become the path pieces of the GET.
+    // Parameters become the path segments of the GET.
     EXPECT_EQ(Await(requestor.GetAsync(true, {"a", "b"})), "Get");
 }
 

@@ -107,15 +107,15 @@ const CmdMethodInfo* Cmd::CmdMethod() const {
 std::vector<std::string> Cmd::paramArray() const {
     const std::size_t blank = _cmdContent.find(' ');
     if (blank == std::string::npos) return {};
-    std::vector<std::string> pieces;
+    std::vector<std::string> segments;
     std::size_t start = blank + 1;
     for (;;) {
         const std::size_t next = _cmdContent.find(' ', start);
         if (next == std::string::npos) {
-            pieces.push_back(_cmdContent.substr(start));
-            return pieces;
+            segments.push_back(_cmdContent.substr(start));
+            return segments;
         }
-        pieces.push_back(_cmdContent.substr(start, next - start));
+        segments.push_back(_cmdContent.substr(start, next - start));
         start = next + 1;
     }
 }

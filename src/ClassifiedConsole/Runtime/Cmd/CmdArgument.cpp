@@ -75,7 +75,7 @@ Real ParseReal(std::string_view text) {
         return sign * std::numeric_limits<Real>::infinity();
     }
     if (EqualsIgnoreCase(value, "NaN")) return std::numeric_limits<Real>::quiet_NaN();
-    // Group separators may stand in the integral part only.
+    // Group separators may stand among the digits before the point only.
     std::string plain;
     bool integral = true;
     for (const char c : value) {

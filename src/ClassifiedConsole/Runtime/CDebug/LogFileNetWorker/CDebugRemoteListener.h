@@ -29,7 +29,7 @@ public:
     static const std::string& ListeningIpAddress();
 
     int32_t port() const override { return _port; }
-    // "Get", whatever the pieces.
+    // "Get", whatever the segments.
     std::string GetHandler(const std::vector<std::string>& paramArray) override;
     // Serves the first case of the request body: a command, the archive list, a record count, a range of
     // records, the sub-system table; empty text when none applies. Throws for a body that is not a

@@ -113,8 +113,8 @@ net::HttpListenerResponse RemoteListenerManager::Answer(const net::HttpListenerR
                                                         IRemoteListener& listener) {
     const bool isGet = request.method == "GET";
     if (isGet) {
-        const std::vector<std::string> pieces = ConvertGetParam(request);
-        if (pieces.size() == 1 && pieces.front().empty()) return Plain(200, listener.identity());
+        const std::vector<std::string> segments = ConvertGetParam(request);
+        if (segments.size() == 1 && segments.front().empty()) return Plain(200, listener.identity());
     }
     if (!cdebug_detail::IsRemoteRequestAuthorized(request.headers,
                                                   CDebugSettings::Instance()->remoteAccessKey))
@@ -135,15 +135,15 @@ net::HttpListenerResponse RemoteListenerManager::Answer(const net::HttpListenerR
 
 std::vector<std::string> RemoteListenerManager::ConvertGetParam(const net::HttpListenerRequest& request) {
     const std::string_view target = std::string_view(request.target).substr(request.target.empty() ? 0 : 1);
-    std::vector<std::string> pieces;
+    std::vector<std::string> segments;
     std::size_t start = 0;
     for (;;) {
         const std::size_t slash = target.find('/', start);
         if (slash == std::string_view::npos) {
-            pieces.emplace_back(target.substr(start));
-            return pieces;
+            segments.emplace_back(target.substr(start));
+            return segments;
         }
-        pieces.emplace_back(target.substr(start, slash - start));
+        segments.emplace_back(target.substr(start, slash - start));
         start = slash + 1;
     }
 }
