@@ -106,6 +106,8 @@ void ListenerCore::Start() {
         const int yes = 1;
         ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
+    // Answers are small: without this, each one on a kept-alive connection waits for the peer's delayed ack.
+    server->set_tcp_nodelay(true);
     server->set_read_timeout(_settings.readTimeout);
     server->set_keep_alive_timeout(kKeepAliveTimeoutSeconds);
     const auto plain = [this](const httplib::Request& req, httplib::Response& res) {
