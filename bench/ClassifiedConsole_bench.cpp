@@ -7,22 +7,17 @@
 #include <benchmark/benchmark.h>
 #include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/spdlog.h>
-#include <stdlib.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 #include "ClassifiedConsole/Runtime/CDebug/CDebug.h"
@@ -32,75 +27,9 @@
 #include "ClassifiedConsole/Runtime/CDebug/LogFile/ManagedLogFile.h"
 #include "ClassifiedConsole/Runtime/CDebug/LogLock.h"
 #include "ClassifiedConsole/Runtime/CDebugSettings.h"
-#include "platform/engine/Engine.h"
 #include "platform/engine/StackTrace.h"
-
-// ---- Counting allocator: every operator new of the process is counted on the calling thread. ----
-
-namespace {
-
-thread_local std::uint64_t t_allocations = 0;
-
-void* CountedAllocate(std::size_t size) {
-    ++t_allocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-
-void* CountedAllocateAligned(std::size_t size, std::align_val_t alignment) {
-    ++t_allocations;
-    const auto align = std::max(static_cast<std::size_t>(alignment), sizeof(void*));
-    void* p = nullptr;
-    if (::posix_memalign(&p, align, size == 0 ? 1 : size) != 0) throw std::bad_alloc();
-    return p;
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    return CountedAllocate(size);
-}
-void* operator new[](std::size_t size) {
-    return CountedAllocate(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    ++t_allocations;
-    return std::malloc(size == 0 ? 1 : size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    ++t_allocations;
-    return std::malloc(size == 0 ? 1 : size);
-}
-void* operator new(std::size_t size, std::align_val_t alignment) {
-    return CountedAllocateAligned(size, alignment);
-}
-void* operator new[](std::size_t size, std::align_val_t alignment) {
-    return CountedAllocateAligned(size, alignment);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
+#include "support/BenchEngine.h"
+#include "support/CountingAllocator.h"
 
 namespace {
 
@@ -136,46 +65,26 @@ const std::string& SuppliedStack() {
     return stack;
 }
 
-struct Session {
-    std::filesystem::path root;
-    std::shared_ptr<spdlog::logger> spdlogger;
-};
-
-Session& TheSession() {
-    static Session session;
-    return session;
+// The spdlog side, created on first use.
+std::shared_ptr<spdlog::logger>& TheSpdlogger() {
+    static std::shared_ptr<spdlog::logger> logger;
+    return logger;
 }
 
 void Boot() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "lunvar-console-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        std::perror("mkdtemp");
-        std::exit(1);
-    }
-    Session& session = TheSession();
-    session.root = pattern;
-    engine::BootOptions options;
-    options.dataPath = session.root / "Data";
-    options.persistentDataPath = session.root / "Persistent";
-    options.builtinResourcesPath = session.root / "BuiltinResources";
-    std::filesystem::create_directories(options.dataPath);
-    std::filesystem::create_directories(options.builtinResourcesPath);
     RegisterClassifiedConsoleModule();
-    engine::Engine::Boot(options);
+    bench::BenchEngine::Boot("lunvar-console-bench");
     // No code module is searched for sub-systems: the registry holds only the console's own.
     CDebugSettings::Instance()->SubSystemDefinedAssembly().clear();
 }
 
 void ShutDown() {
-    Session& session = TheSession();
-    if (session.spdlogger) {
-        session.spdlogger.reset();
+    std::shared_ptr<spdlog::logger>& spdlogger = TheSpdlogger();
+    if (spdlogger) {
+        spdlogger.reset();
         spdlog::shutdown();
     }
-    ManagedLogFile::ResetForTests();
-    engine::Engine::Shutdown();
-    std::error_code ignored;
-    std::filesystem::remove_all(session.root, ignored);
+    bench::BenchEngine::ShutDown();
 }
 
 // Settings of one run; set by the first thread before the timed loop (threads start it together).
@@ -214,9 +123,9 @@ void CountAllocations(benchmark::State& state, const Mode& mode, FileOne fileOne
         FreshArchive();
     }
     for (int i = 0; i < kWarmUp; ++i) fileOne();
-    const std::uint64_t before = t_allocations;
+    const std::uint64_t before = bench::Allocations();
     for (auto _ : state) fileOne();
-    SetAllocationCounter(state, t_allocations - before);
+    SetAllocationCounter(state, bench::Allocations() - before);
     state.SetItemsProcessed(state.iterations());
 }
 
@@ -239,9 +148,9 @@ BENCHMARK(BM_AllocsCapturedStack)->Iterations(2000);
 void BM_AllocsStackCaptureOnly(benchmark::State& state) {
     const bool withFileInfo = CDebugSettings::Instance()->msgWithFileInfo;
     benchmark::DoNotOptimize(engine::StackTrace::Capture(0, withFileInfo));
-    const std::uint64_t before = t_allocations;
+    const std::uint64_t before = bench::Allocations();
     for (auto _ : state) benchmark::DoNotOptimize(engine::StackTrace::Capture(0, withFileInfo));
-    SetAllocationCounter(state, t_allocations - before);
+    SetAllocationCounter(state, bench::Allocations() - before);
 }
 BENCHMARK(BM_AllocsStackCaptureOnly)->Iterations(2000);
 
@@ -261,9 +170,9 @@ void BM_AllocsNoStackWithSubscriber(benchmark::State& state) {
         id = ManagedLogFile::Current().AddOnAppendLog([] {});
     }
     for (int i = 0; i < kWarmUp; ++i) CDebug::Log(Message(), kSubSystem);
-    const std::uint64_t before = t_allocations;
+    const std::uint64_t before = bench::Allocations();
     for (auto _ : state) CDebug::Log(Message(), kSubSystem);
-    SetAllocationCounter(state, t_allocations - before);
+    SetAllocationCounter(state, bench::Allocations() - before);
     state.SetItemsProcessed(state.iterations());
     const std::lock_guard lock(CDebugLogLock());
     ManagedLogFile::Current().RemoveOnAppendLog(id);
@@ -276,9 +185,9 @@ template <class FileOne>
 void Throughput(benchmark::State& state, const Mode& mode, FileOne fileOne) {
     if (state.thread_index() == 0) Apply(mode);
     for (int i = 0; i < kWarmUp; ++i) fileOne();
-    const std::uint64_t before = t_allocations;
+    const std::uint64_t before = bench::Allocations();
     for (auto _ : state) fileOne();
-    SetAllocationCounter(state, t_allocations - before);
+    SetAllocationCounter(state, bench::Allocations() - before);
     state.SetItemsProcessed(state.iterations());
 }
 
@@ -293,19 +202,19 @@ void BM_ConsoleCapturedStack(benchmark::State& state) {
 BENCHMARK(BM_ConsoleCapturedStack)->MinTime(0.5)->UseRealTime()->Threads(1)->Threads(4);
 
 spdlog::logger& Spdlogger() {
-    Session& session = TheSession();
-    if (!session.spdlogger) {
-        const std::string path = (session.root / "spdlog" / "bench.log").string();
-        session.spdlogger = spdlog::basic_logger_mt("bench", path, true);
-        session.spdlogger->set_level(spdlog::level::trace);
-        session.spdlogger->flush_on(spdlog::level::trace);
+    std::shared_ptr<spdlog::logger>& spdlogger = TheSpdlogger();
+    if (!spdlogger) {
+        const std::string path = (bench::BenchEngine::Root() / "spdlog" / "bench.log").string();
+        spdlogger = spdlog::basic_logger_mt("bench", path, true);
+        spdlogger->set_level(spdlog::level::trace);
+        spdlogger->flush_on(spdlog::level::trace);
     }
-    return *session.spdlogger;
+    return *spdlogger;
 }
 
 void BM_SpdlogFlushEach(benchmark::State& state) {
     if (state.thread_index() == 0) Spdlogger();
-    spdlog::logger& logger = *TheSession().spdlogger;
+    spdlog::logger& logger = *TheSpdlogger();
     Throughput(state, kNoStack, [&logger] { logger.info(Message()); });
 }
 BENCHMARK(BM_SpdlogFlushEach)->MinTime(0.5)->UseRealTime()->Threads(1)->Threads(4);

@@ -5,95 +5,22 @@
 //   LogFacade_bench [benchmark flags]   runs the benchmarks and prints the facade/direct time ratios
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <map>
-#include <new>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "ClassifiedConsole/Runtime/CDebug/CDebug.h"
 #include "ClassifiedConsole/Runtime/CDebug/ClassifiedConsoleModule.h"
-#include "ClassifiedConsole/Runtime/CDebug/LogFile/ManagedLogFile.h"
 #include "ClassifiedConsole/Runtime/CDebugSettings.h"
 #include "Lib/Base/BaseModule.h"
 #include "Lib/Base/Helper/StringUtility.h"
 #include "Lib/Base/Log/Log.h"
-#include "platform/engine/Engine.h"
-
-// ---- Counting allocator: every operator new of the process is counted on the calling thread. ----
-
-namespace {
-
-thread_local std::uint64_t t_allocations = 0;
-
-void* CountedAllocate(std::size_t size) {
-    ++t_allocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-
-void* CountedAllocateAligned(std::size_t size, std::align_val_t alignment) {
-    ++t_allocations;
-    const auto align = std::max(static_cast<std::size_t>(alignment), sizeof(void*));
-    void* p = nullptr;
-    if (::posix_memalign(&p, align, size == 0 ? 1 : size) != 0) throw std::bad_alloc();
-    return p;
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    return CountedAllocate(size);
-}
-void* operator new[](std::size_t size) {
-    return CountedAllocate(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    ++t_allocations;
-    return std::malloc(size == 0 ? 1 : size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    ++t_allocations;
-    return std::malloc(size == 0 ? 1 : size);
-}
-void* operator new(std::size_t size, std::align_val_t alignment) {
-    return CountedAllocateAligned(size, alignment);
-}
-void* operator new[](std::size_t size, std::align_val_t alignment) {
-    return CountedAllocateAligned(size, alignment);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
+#include "support/BenchEngine.h"
+#include "support/CountingAllocator.h"
 
 namespace {
 
@@ -108,33 +35,12 @@ const std::string& Joined() {
 }
 
 constexpr int kWarmUp = 64;
-std::filesystem::path g_root;
-
 void Boot() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "lunvar-logfacade-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        std::perror("mkdtemp");
-        std::exit(1);
-    }
-    g_root = pattern;
-    engine::BootOptions options;
-    options.dataPath = g_root / "Data";
-    options.persistentDataPath = g_root / "Persistent";
-    options.builtinResourcesPath = g_root / "BuiltinResources";
-    std::filesystem::create_directories(options.dataPath);
-    std::filesystem::create_directories(options.builtinResourcesPath);
     RegisterClassifiedConsoleModule();
     RegisterBaseModule();
-    engine::Engine::Boot(options);
+    bench::BenchEngine::Boot("lunvar-logfacade-bench");
     // Channels named by LoggerType, as in the shipped settings: both sides file into "None".
     CDebugSettings::Instance()->SubSystemDefinedAssembly() = {BaseModuleName};
-}
-
-void ShutDown() {
-    ManagedLogFile::ResetForTests();
-    engine::Engine::Shutdown();
-    std::error_code ignored;
-    std::filesystem::remove_all(g_root, ignored);
 }
 
 // logWriteLine 0: no stack; -1: the captured stack, whole.
@@ -142,10 +48,10 @@ template <class LogOne>
 void Measure(benchmark::State& state, int32_t logWriteLine, LogOne logOne) {
     CDebugSettings::Instance()->LogWriteLine(logWriteLine);
     for (int i = 0; i < kWarmUp; ++i) logOne();
-    const std::uint64_t before = t_allocations;
+    const std::uint64_t before = bench::Allocations();
     for (auto _ : state) logOne();
     const double perCall =
-        static_cast<double>(t_allocations - before) / static_cast<double>(state.iterations());
+        static_cast<double>(bench::Allocations() - before) / static_cast<double>(state.iterations());
     state.counters["allocs/call"] = perCall;
     state.SetItemsProcessed(state.iterations());
 }
@@ -219,13 +125,13 @@ int main(int argc, char** argv) {
     Boot();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        ShutDown();
+        bench::BenchEngine::ShutDown();
         return 1;
     }
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios();
     benchmark::Shutdown();
-    ShutDown();
+    bench::BenchEngine::ShutDown();
     return 0;
 }
