@@ -82,16 +82,6 @@ PostQueue& Posted() {
     return queue;
 }
 
-void RunGuarded(const std::function<void()>& work) {
-    try {
-        work();
-    } catch (const std::exception& e) {
-        EngineLog::LogException(e);
-    } catch (...) {
-        EngineLog::LogException(std::current_exception());
-    }
-}
-
 void RunStageCallbacks(Stage stage) {
     std::vector<std::shared_ptr<StageCallback>> snapshot;
     {
@@ -102,13 +92,13 @@ void RunStageCallbacks(Stage stage) {
         }
     }
     for (const auto& c : snapshot) {
-        if (!c->removed) RunGuarded(c->callback);
+        if (!c->removed) EngineLog::Guard(c->callback);
     }
 }
 
 void RunStage(Stage stage, void (*world)()) {
     State().stage = stage;
-    if (world != nullptr) RunGuarded(world);
+    if (world != nullptr) EngineLog::Guard(world);
     RunStageCallbacks(stage);
 }
 
@@ -161,7 +151,7 @@ void Engine::Shutdown() {
         std::lock_guard lock(registry.mutex);
         callbacks = registry.shutdownCallbacks;
     }
-    for (const auto& c : callbacks) RunGuarded(c);
+    for (const auto& c : callbacks) EngineLog::Guard(c);
     {
         auto& queue = Posted();
         std::lock_guard lock(queue.mutex);
@@ -210,7 +200,7 @@ void Engine::Frame(double dt) {
     RunStage(Stage::Gui, &detail::WorldGui);
     RunStage(Stage::EndOfFrame, nullptr);
     s.stage = Stage::EndOfFrame;
-    RunGuarded(&detail::WorldEndOfFrame);
+    EngineLog::Guard(&detail::WorldEndOfFrame);
     s.stage.reset();
 }
 
@@ -350,7 +340,7 @@ void MainThread::Pump() {
         std::lock_guard lock(queue.mutex);
         items.swap(queue.items);
     }
-    for (const auto& work : items) RunGuarded(work);
+    for (const auto& work : items) EngineLog::Guard(work);
 }
 
 }  // namespace engine

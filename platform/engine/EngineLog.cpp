@@ -243,6 +243,16 @@ void LogSubscription::Reset() {
     KeepFrame();
 }
 
+void EngineLog::Guard(const std::function<void()>& work) {
+    try {
+        work();
+    } catch (const std::exception& e) {
+        LogException(e);
+    } catch (...) {
+        LogException(std::current_exception());
+    }
+}
+
 [[gnu::noinline]] void EngineLog::Write(LogType type, std::string_view message, std::string_view stackTrace) {
     Dispatch(type, message, stackTrace, 1);
     KeepFrame();

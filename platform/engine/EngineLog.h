@@ -46,6 +46,9 @@ public:
     // An exception entry: the message is "<type>: <what()>", the stack is the catcher's stack.
     static void LogException(const std::exception& e);
     static void LogException(std::exception_ptr e);
+    // Runs work and reports what it throws as an exception entry instead of passing it on: the guard of
+    // every engine callback.
+    static void Guard(const std::function<void()>& work);
     // Logs with an explicit kind and stack text (empty stack: the caller's stack is captured).
     static void Write(LogType type, std::string_view message, std::string_view stackTrace = {});
 

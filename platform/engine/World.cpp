@@ -58,13 +58,7 @@ public:
 
 void Guarded(const std::function<void()>& work) {
     CallScope scope;
-    try {
-        work();
-    } catch (const std::exception& e) {
-        EngineLog::LogException(e);
-    } catch (...) {
-        EngineLog::LogException(std::current_exception());
-    }
+    EngineLog::Guard(work);
 }
 
 void Invoke(Behaviour& behaviour, void (Behaviour::*method)()) {
