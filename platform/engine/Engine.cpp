@@ -126,7 +126,8 @@ void Engine::Boot(BootOptions options) {
     if (options.dataPath.empty()) options.dataPath = std::filesystem::current_path();
     options.dataPath = std::filesystem::absolute(options.dataPath);
     if (options.persistentDataPath.empty()) options.persistentDataPath = options.dataPath / "persistent";
-    if (options.builtinResourcesPath.empty()) options.builtinResourcesPath = options.dataPath / "BuiltinResources";
+    if (options.builtinResourcesPath.empty())
+        options.builtinResourcesPath = options.dataPath / "BuiltinResources";
     options.persistentDataPath = std::filesystem::absolute(options.persistentDataPath);
     options.builtinResourcesPath = std::filesystem::absolute(options.builtinResourcesPath);
     std::filesystem::create_directories(options.persistentDataPath);
@@ -163,9 +164,13 @@ void Engine::Shutdown() {
     s.stage.reset();
 }
 
-bool Engine::IsBooted() { return State().booted; }
+bool Engine::IsBooted() {
+    return State().booted;
+}
 
-const BootOptions& Engine::Options() { return State().options; }
+const BootOptions& Engine::Options() {
+    return State().options;
+}
 
 void Engine::Frame(double dt) {
     auto& s = State();
@@ -235,7 +240,8 @@ int64_t Engine::Run(std::optional<int64_t> maxFrames, const std::atomic<bool>* s
 int FrameLoop::AddStageCallback(Stage stage, int order, Callback callback) {
     auto& registry = Callbacks();
     std::lock_guard lock(registry.mutex);
-    auto entry = std::make_shared<StageCallback>(StageCallback{registry.nextId++, stage, order, std::move(callback)});
+    auto entry =
+        std::make_shared<StageCallback>(StageCallback{registry.nextId++, stage, order, std::move(callback)});
     auto& list = registry.stageCallbacks;
     const auto pos = std::upper_bound(list.begin(), list.end(), entry, [](const auto& a, const auto& b) {
         if (a->stage != b->stage) return a->stage < b->stage;
@@ -266,26 +272,60 @@ int FrameLoop::AddShutdownCallback(Callback callback) {
     return registry.nextId++;
 }
 
-std::optional<Stage> FrameLoop::CurrentStage() { return State().stage; }
+std::optional<Stage> FrameLoop::CurrentStage() {
+    return State().stage;
+}
 
 // Application
 
-bool Application::isPlaying() { return State().booted && State().options.isPlaying; }
-bool Application::isEditor() { return State().options.isEditor; }
-bool Application::isDevelopmentBuild() { return State().options.isDevelopmentBuild; }
-RuntimePlatform Application::platform() { return State().options.platform; }
-std::string Application::dataPath() { return State().options.dataPath.string(); }
-std::string Application::persistentDataPath() { return State().options.persistentDataPath.string(); }
-std::string Application::builtinResourcesPath() { return State().options.builtinResourcesPath.string(); }
-std::string Application::productName() { return State().options.productName; }
-std::string Application::version() { return State().options.version; }
-std::string Application::companyName() { return State().options.companyName; }
-void Application::Quit() { State().quitRequested = true; }
-bool Application::quitRequested() { return State().quitRequested; }
-bool Application::runInBackground() { return State().runInBackground; }
-void Application::runInBackground(bool value) { State().runInBackground = value; }
-int Application::targetFrameRate() { return State().targetFrameRate; }
-void Application::targetFrameRate(int value) { State().targetFrameRate = value <= 0 ? -1 : value; }
+bool Application::isPlaying() {
+    return State().booted && State().options.isPlaying;
+}
+bool Application::isEditor() {
+    return State().options.isEditor;
+}
+bool Application::isDevelopmentBuild() {
+    return State().options.isDevelopmentBuild;
+}
+RuntimePlatform Application::platform() {
+    return State().options.platform;
+}
+std::string Application::dataPath() {
+    return State().options.dataPath.string();
+}
+std::string Application::persistentDataPath() {
+    return State().options.persistentDataPath.string();
+}
+std::string Application::builtinResourcesPath() {
+    return State().options.builtinResourcesPath.string();
+}
+std::string Application::productName() {
+    return State().options.productName;
+}
+std::string Application::version() {
+    return State().options.version;
+}
+std::string Application::companyName() {
+    return State().options.companyName;
+}
+void Application::Quit() {
+    State().quitRequested = true;
+}
+bool Application::quitRequested() {
+    return State().quitRequested;
+}
+bool Application::runInBackground() {
+    return State().runInBackground;
+}
+void Application::runInBackground(bool value) {
+    State().runInBackground = value;
+}
+int Application::targetFrameRate() {
+    return State().targetFrameRate;
+}
+void Application::targetFrameRate(int value) {
+    State().targetFrameRate = value <= 0 ? -1 : value;
+}
 
 // Time
 
@@ -293,29 +333,49 @@ double Time::deltaTime() {
     const auto& t = State().time;
     return t.inFixedTimeStep ? t.fixedDeltaTime : t.deltaTime;
 }
-double Time::unscaledDeltaTime() { return State().time.unscaledDeltaTime; }
-double Time::fixedDeltaTime() { return State().time.fixedDeltaTime; }
+double Time::unscaledDeltaTime() {
+    return State().time.unscaledDeltaTime;
+}
+double Time::fixedDeltaTime() {
+    return State().time.fixedDeltaTime;
+}
 void Time::fixedDeltaTime(double value) {
     if (value > 0 && std::isfinite(value)) State().time.fixedDeltaTime = value;
 }
-double Time::timeScale() { return State().time.timeScale; }
-void Time::timeScale(double value) { State().time.timeScale = std::isfinite(value) ? std::max(0.0, value) : 0.0; }
-int64_t Time::frameCount() { return State().time.frameCount; }
+double Time::timeScale() {
+    return State().time.timeScale;
+}
+void Time::timeScale(double value) {
+    State().time.timeScale = std::isfinite(value) ? std::max(0.0, value) : 0.0;
+}
+int64_t Time::frameCount() {
+    return State().time.frameCount;
+}
 double Time::time() {
     const auto& t = State().time;
     return t.inFixedTimeStep ? t.fixedTime : t.time;
 }
-double Time::unscaledTime() { return State().time.unscaledTime; }
-double Time::fixedTime() { return State().time.fixedTime; }
+double Time::unscaledTime() {
+    return State().time.unscaledTime;
+}
+double Time::fixedTime() {
+    return State().time.fixedTime;
+}
 double Time::realtimeSinceStartup() {
     return std::chrono::duration<double>(Clock::now() - State().time.bootedAt).count();
 }
-bool Time::inFixedTimeStep() { return State().time.inFixedTimeStep; }
+bool Time::inFixedTimeStep() {
+    return State().time.inFixedTimeStep;
+}
 
 // Screen
 
-int Screen::width() { return State().screenWidth; }
-int Screen::height() { return State().screenHeight; }
+int Screen::width() {
+    return State().screenWidth;
+}
+int Screen::height() {
+    return State().screenHeight;
+}
 void Screen::SetResolution(int width, int height) {
     State().screenWidth = std::max(0, width);
     State().screenHeight = std::max(0, height);
@@ -330,10 +390,13 @@ void MainThread::Post(std::function<void()> work) {
     queue.items.push_back(std::move(work));
 }
 
-bool MainThread::IsMainThread() { return std::this_thread::get_id() == State().mainThread; }
+bool MainThread::IsMainThread() {
+    return std::this_thread::get_id() == State().mainThread;
+}
 
 void MainThread::Pump() {
-    // Work posted while pumping waits for the next frame, so a job that re-posts itself cannot stall the loop.
+    // Work posted while pumping waits for the next frame, so a job that re-posts itself cannot stall the
+    // loop.
     std::vector<std::function<void()>> items;
     {
         auto& queue = Posted();

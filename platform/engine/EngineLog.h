@@ -11,7 +11,8 @@ namespace engine {
 enum class LogType : int { Error = 0, Assert = 1, Warning = 2, Log = 3, Exception = 4 };
 
 // Called with the message, the stack text and the kind.
-using LogCallback = std::function<void(const std::string& condition, const std::string& stackTrace, LogType type)>;
+using LogCallback =
+    std::function<void(const std::string& condition, const std::string& stackTrace, LogType type)>;
 
 // Removes its subscription when reset or destroyed.
 class LogSubscription {
