@@ -1,20 +1,15 @@
 #pragma once
 
-#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <sys/time.h>
 
 #include <chrono>
-#include <cstdint>
 #include <future>
 #include <mutex>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "ClassifiedConsole/Runtime/CDebug/CDebugSubSystem/CDebugSubSystemEnumConfig.h"
 #include "ClassifiedConsole/Runtime/CDebug/LogFile/ManagedLogFile.h"
 #include "ClassifiedConsole/Runtime/CDebug/LogFileNetWorker/CDebugRemoteListener.h"
 #include "ClassifiedConsole/Runtime/CDebug/LogFileNetWorker/RemoteListenerManager.h"
@@ -22,55 +17,21 @@
 #include "ClassifiedConsole/Runtime/Remote/RemoteRequestor.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/EngineLog.h"
+#include "platform/net/NetTestSupport.h"
 #include "platform/net/Socket.h"
 #include "platform/tasks/Task.h"
-#include "support/EngineFixture.h"
+#include "support/ConsoleFixture.h"
+#include "support/FramePump.h"
 
 namespace remote_test {
 
 inline constexpr const char* Key = "test-key-0123456789";
 inline constexpr const char* JsonContentType = "application/json; charset = utf-8";
 
-inline sockaddr_in Loopback(int port) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return address;
-}
-
-// A port that was free a moment ago: bound with port 0, read back, released.
-inline int FreePort() {
-    const auto socket = net::Socket::Open(AF_INET, SOCK_STREAM);
-    sockaddr_in address = Loopback(0);
-    if (::bind(socket.fd(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
-        throw std::runtime_error("bind failed");
-    socklen_t length = sizeof address;
-    ::getsockname(socket.fd(), reinterpret_cast<sockaddr*>(&address), &length);
-    return ntohs(address.sin_port);
-}
-
-// Runs frames until the task has completed; false when it has not after the bound (a safety net).
-template <class T>
-bool RunUntilDone(const tasks::Task<T>& task, std::chrono::seconds limit = std::chrono::seconds(20)) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!task.IsCompleted()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        engine::Engine::Frame(1.0 / 60.0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
-template <class T>
-T Await(tasks::Task<T> task) {
-    if (!RunUntilDone(task)) throw std::runtime_error("the task did not complete");
-    if constexpr (std::is_void_v<T>) {
-        task.GetResult();
-    } else {
-        return task.GetResult();
-    }
-}
+using lunvar::test::Await;
+using lunvar::test::RunUntilDone;
+using nettest::FreePort;
+using nettest::Loopback;
 
 struct RawAnswer {
     int status = 0;
@@ -89,30 +50,10 @@ struct RawAnswer {
 // Sends raw request bytes to 127.0.0.1:port from a helper thread while the main thread runs frames, and
 // reads the answer until the peer closes.
 inline RawAnswer RawExchange(int port, std::string bytes) {
-    auto exchange = std::async(std::launch::async, [port, bytes = std::move(bytes)] {
-        const auto socket = net::Socket::Open(AF_INET, SOCK_STREAM);
-        const sockaddr_in address = Loopback(port);
-        if (::connect(socket.fd(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
-            throw std::runtime_error("connect failed");
-        timeval tv{};
-        tv.tv_sec = 10;
-        ::setsockopt(socket.fd(), SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-        for (std::size_t sent = 0; sent < bytes.size();) {
-            const ssize_t n = ::send(socket.fd(), bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-            if (n <= 0) break;
-            sent += static_cast<std::size_t>(n);
-        }
-        std::string received;
-        char buffer[4096];
-        for (ssize_t n; (n = ::recv(socket.fd(), buffer, sizeof buffer, 0)) > 0;)
-            received.append(buffer, static_cast<std::size_t>(n));
-        return received;
-    });
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (exchange.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready) {
-        if (std::chrono::steady_clock::now() > end) throw std::runtime_error("no answer");
-        engine::Engine::Frame(1.0 / 60.0);
-    }
+    auto exchange = nettest::RawExchange(port, std::move(bytes));
+    if (!lunvar::test::PumpUntil(
+            [&] { return exchange.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }))
+        throw std::runtime_error("no answer");
     const std::string raw = exchange.get();
     RawAnswer answer;
     const auto headEnd = raw.find("\r\n\r\n");
@@ -173,14 +114,10 @@ private:
 };
 
 // A booted engine with fresh console state whose settings listen on a free loopback port with a key.
-class RemoteTest : public lunvar::test::EngineTest {
+class RemoteTest : public lunvar::test::ConsoleTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        CDebugSubSystemEnumConfig::ResetForTests();
-        ManagedLogFile::ResetForTests();
-        settings = CDebugSettings::Instance();
-        settings->SubSystemDefinedAssembly().clear();
+        ConsoleTest::SetUp();
         settings->remoteProbeAddress = "127.0.0.1";
         settings->remoteAccessKey = Key;
         port = FreePort();
@@ -188,9 +125,7 @@ protected:
     }
     void TearDown() override {
         RemoteListenerManager::ResetForTests();
-        ManagedLogFile::ResetForTests();
-        CDebugSubSystemEnumConfig::ResetForTests();
-        EngineTest::TearDown();
+        ConsoleTest::TearDown();
     }
 
     std::string Address() const { return "127.0.0.1:" + std::to_string(port); }
@@ -206,7 +141,6 @@ protected:
     std::string Post(const std::string& body) { return Await(requestor.PostAsync(body, true)); }
 
     LogCollector log;
-    CDebugSettings* settings = nullptr;
     int port = 0;
     RemoteRequestor requestor;
 };

@@ -17,22 +17,12 @@
 #include <thread>
 #include <vector>
 
-#include "platform/engine/Engine.h"
 #include "platform/net/Socket.h"
+#include "support/FramePump.h"
 
 namespace nettest {
 
-// Runs frames until done() holds; false when it still does not after limit (a safety net, not a timing).
-inline bool PumpUntil(const std::function<bool()>& done,
-                      std::chrono::seconds limit = std::chrono::seconds(20)) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        engine::Engine::Frame(1.0 / 60.0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
+using lunvar::test::PumpUntil;
 
 inline sockaddr_in Loopback(int port) {
     sockaddr_in address{};
@@ -47,6 +37,15 @@ inline int LocalPort(const net::Socket& socket) {
     socklen_t length = sizeof address;
     ::getsockname(socket.fd(), reinterpret_cast<sockaddr*>(&address), &length);
     return ntohs(address.sin_port);
+}
+
+// A port on 127.0.0.1 that was free a moment ago: bound with port 0, read back, released.
+inline int FreePort() {
+    const auto socket = net::Socket::Open(AF_INET, SOCK_STREAM);
+    const sockaddr_in address = Loopback(0);
+    if (::bind(socket.fd(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+        throw std::runtime_error("bind failed");
+    return LocalPort(socket);
 }
 
 inline void SetReceiveTimeout(const net::Socket& socket, std::chrono::seconds limit) {

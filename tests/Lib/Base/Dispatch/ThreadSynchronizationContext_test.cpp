@@ -10,47 +10,19 @@
 #include <thread>
 #include <vector>
 
-#include "ClassifiedConsole/Runtime/CDebug/CDebugSubSystem/CDebugSubSystemEnumConfig.h"
-#include "ClassifiedConsole/Runtime/CDebug/LogFile/ManagedLogFile.h"
-#include "ClassifiedConsole/Runtime/CDebugSettings.h"
 #include "Lib/Base/Log/Log.h"
 #include "platform/engine/Exceptions.h"
-#include "support/EngineFixture.h"
+#include "support/ConsoleFixture.h"
 
 namespace {
 
 using Context = ThreadSynchronizationContext;
 
-struct Record {
-    int32_t subSystem;
-    LogLevel level;
-    std::string text;  // the first line of the record
-};
-
-class ThreadSynchronizationContextTest : public lunvar::test::EngineTest {
+class ThreadSynchronizationContextTest : public lunvar::test::ConsoleTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        CDebugSubSystemEnumConfig::ResetForTests();
-        ManagedLogFile::ResetForTests();
-        CDebugSettings::Instance()->SubSystemDefinedAssembly().clear();
-    }
     void TearDown() override {
         Log::CommitLogAction = nullptr;
-        ManagedLogFile::ResetForTests();
-        CDebugSubSystemEnumConfig::ResetForTests();
-        EngineTest::TearDown();
-    }
-
-    static std::vector<Record> Records() {
-        std::vector<Record> records;
-        auto& file = ManagedLogFile::Current();
-        for (int32_t i = 0; i < file.logCount(); ++i) {
-            const auto entry = file[i];
-            const std::string msg = entry.msg();
-            records.push_back({entry.subSystem, entry.level, msg.substr(0, msg.find('\n'))});
-        }
-        return records;
+        ConsoleTest::TearDown();
     }
 
     Context context{Context::CurrentThreadId()};
@@ -155,8 +127,8 @@ TEST_F(ThreadSynchronizationContextTest, FailuresAreLoggedAndTheRestStillRun) {
     EXPECT_EQ(ran, (std::vector<int>{1, 4}));
     const auto records = Records();
     ASSERT_EQ(records.size(), 2u);
-    EXPECT_EQ(records[0].text, "broken action");
-    EXPECT_FALSE(records[1].text.empty());
+    EXPECT_EQ(records[0].message, "broken action");
+    EXPECT_FALSE(records[1].message.empty());
     for (const auto& record : records) {
         EXPECT_EQ(record.level, LogLevel::Error);
         EXPECT_EQ(record.subSystem, INT32_MIN);
@@ -170,7 +142,7 @@ TEST_F(ThreadSynchronizationContextTest, EmptyActionIsLoggedAsANullReference) {
     const auto records = Records();
     ASSERT_EQ(records.size(), 2u);
     for (const auto& record : records) {
-        EXPECT_EQ(record.text, "Object reference not set to an instance of an object.");
+        EXPECT_EQ(record.message, "Object reference not set to an instance of an object.");
         EXPECT_EQ(record.level, LogLevel::Error);
     }
 }

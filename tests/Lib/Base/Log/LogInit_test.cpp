@@ -1,4 +1,3 @@
-#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -14,6 +13,7 @@
 #include "Lib/Base/Log/Log.h"
 #include "LogTestSupport.h"
 #include "platform/engine/EngineLog.h"
+#include "platform/net/NetTestSupport.h"
 
 namespace {
 
@@ -30,23 +30,16 @@ public:
     LoopbackSocket& operator=(const LoopbackSocket&) = delete;
 
     bool Listen() {
-        const sockaddr_in address = Address();
+        const sockaddr_in address = nettest::Loopback(_port);
         return ::bind(_fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0 &&
                ::listen(_fd, 1) == 0;
     }
     bool Connect() {
-        const sockaddr_in address = Address();
+        const sockaddr_in address = nettest::Loopback(_port);
         return ::connect(_fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
     }
 
 private:
-    sockaddr_in Address() const {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<uint16_t>(_port));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        return address;
-    }
     int _fd;
     int _port;
 };
@@ -55,7 +48,6 @@ class LogInitTest : public log_test::LogTest {
 protected:
     void SetUp() override {
         LogTest::SetUp();
-        settings = CDebugSettings::Instance();
         // The opposite of what Init sets, so that every setting it touches shows.
         settings->keepLogFileCount(7);
         settings->catchNativeLog = false;
@@ -93,7 +85,6 @@ protected:
         EXPECT_EQ(settings->port(), port);
     }
 
-    CDebugSettings* settings = nullptr;
     int port = 0;
     std::vector<std::string> warnings;
     engine::LogSubscription subscription;

@@ -11,15 +11,13 @@
 #include <thread>
 #include <vector>
 
-#include "ClassifiedConsole/Runtime/CDebug/CDebugSubSystem/CDebugSubSystemEnumConfig.h"
-#include "ClassifiedConsole/Runtime/CDebug/LogFile/ManagedLogFile.h"
-#include "ClassifiedConsole/Runtime/CDebugSettings.h"
 #include "LocalHttpServer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Exceptions.h"
 #include "platform/net/NetTestSupport.h"
 #include "platform/net/Socket.h"
-#include "support/EngineFixture.h"
+#include "support/ConsoleFixture.h"
+#include "support/FramePump.h"
 
 namespace {
 
@@ -27,44 +25,10 @@ using engine::Time;
 using webtest::LocalHttpServer;
 using Result = WebRequest::Result;
 using LoopArgs = WebRequest::LoopArgs;
+using lunvar::test::RunUntilDone;
 
-struct Record {
-    int32_t subSystem;
-    LogLevel level;
-    std::string text;  // the first line of the record
-};
-
-class WebRequestTest : public lunvar::test::EngineTest {
+class WebRequestTest : public lunvar::test::ConsoleTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        CDebugSubSystemEnumConfig::ResetForTests();
-        ManagedLogFile::ResetForTests();
-        CDebugSettings::Instance()->SubSystemDefinedAssembly().clear();
-    }
-    void TearDown() override {
-        ManagedLogFile::ResetForTests();
-        CDebugSubSystemEnumConfig::ResetForTests();
-        EngineTest::TearDown();
-    }
-
-    static std::vector<Record> Records() {
-        std::vector<Record> records;
-        auto& file = ManagedLogFile::Current();
-        for (int32_t i = 0; i < file.logCount(); ++i) {
-            const auto entry = file[i];
-            const std::string msg = entry.msg();
-            records.push_back({entry.subSystem, entry.level, msg.substr(0, msg.find('\n'))});
-        }
-        return records;
-    }
-
-    // Runs frames until the task has finished (a safety net of 20 s, not a timing).
-    template <class T>
-    static bool Finish(const tasks::Task<T>& task) {
-        return nettest::PumpUntil([&] { return task.IsCompleted(); });
-    }
-
     // A URL whose port refuses connections while the returned socket is held.
     static std::string RefusedUrl(net::Socket& holder) {
         holder = net::Socket::Open(AF_INET, SOCK_STREAM);
@@ -92,7 +56,7 @@ TEST_F(WebRequestTest, AnswerStatusDecidesSuccess) {
         auto server = LocalHttpServer::Answering(c.status, c.body);
         const auto task = WebRequest::Get(server.Url("/page"), 10);
         EXPECT_FALSE(task.IsCompleted());
-        ASSERT_TRUE(Finish(task));
+        ASSERT_TRUE(RunUntilDone(task));
         const Result& r = task.GetResult();
         EXPECT_TRUE(r.isDone);
         EXPECT_FALSE(r.isTimedOut);
@@ -110,7 +74,7 @@ TEST_F(WebRequestTest, AnswerStatusDecidesSuccess) {
 TEST_F(WebRequestTest, RefusedConnectionIsAConnectionError) {
     net::Socket holder;
     const auto task = WebRequest::Get(RefusedUrl(holder), 10);
-    ASSERT_TRUE(Finish(task));
+    ASSERT_TRUE(RunUntilDone(task));
     const Result& r = task.GetResult();
     EXPECT_TRUE(r.isDone);
     EXPECT_FALSE(r.isTimedOut);
@@ -189,7 +153,7 @@ TEST_F(WebRequestTest, NoTimeAccruesAtTimeScaleZero) {
     RunFrames(120, 0.5);
     ASSERT_FALSE(task.IsCompleted());
     server.Held()[0].Respond(LocalHttpServer::Response(200, "late"));
-    ASSERT_TRUE(Finish(task));
+    ASSERT_TRUE(RunUntilDone(task));
     EXPECT_TRUE(task.GetResult().success);
     EXPECT_FALSE(task.GetResult().isTimedOut);
     EXPECT_EQ(task.GetResult().GetText(), "late");
@@ -226,7 +190,7 @@ TEST_F(WebRequestTest, TimedOutAfterA200StatusIsNoSuccess) {
 TEST_F(WebRequestTest, CountLimitsTheRetriesAndLogsEach) {
     auto server = LocalHttpServer::Answering(500, "down");
     auto task = WebRequest::Get(server.Url(), LoopArgs(2, 10));
-    ASSERT_TRUE(Finish(task));
+    ASSERT_TRUE(RunUntilDone(task));
     EXPECT_EQ(server.Requests().size(), 3u);
     const Result& r = task.GetResult();
     EXPECT_FALSE(r.success);
@@ -234,8 +198,8 @@ TEST_F(WebRequestTest, CountLimitsTheRetriesAndLogsEach) {
     EXPECT_EQ(r.GetText(), "down");
     const auto records = Records();
     ASSERT_EQ(records.size(), 2u);
-    EXPECT_EQ(records[0].text, "重试请求次数:1");
-    EXPECT_EQ(records[1].text, "重试请求次数:2");
+    EXPECT_EQ(records[0].message, "重试请求次数:1");
+    EXPECT_EQ(records[1].message, "重试请求次数:2");
     for (const auto& record : records) {
         EXPECT_EQ(record.subSystem, -1);
         EXPECT_EQ(record.level, LogLevel::Log);
@@ -265,7 +229,7 @@ TEST_F(WebRequestTest, AbortUntilIsAskedAfterEveryFailedTry) {
                                           seen.push_back(r.code);
                                           return true;
                                       }));
-    ASSERT_TRUE(Finish(stopAtOnce));
+    ASSERT_TRUE(RunUntilDone(stopAtOnce));
     EXPECT_EQ(server.Requests().size(), 1u);
     EXPECT_EQ(seen, std::vector<int64_t>{404});
     EXPECT_EQ(stopAtOnce.GetResult().code, 404);
@@ -276,7 +240,7 @@ TEST_F(WebRequestTest, AbortUntilIsAskedAfterEveryFailedTry) {
                                          seen.push_back(r.code);
                                          return false;
                                      }));
-    ASSERT_TRUE(Finish(neverStop));
+    ASSERT_TRUE(RunUntilDone(neverStop));
     EXPECT_EQ(seen.size(), 2u);  // the last try included
     EXPECT_EQ(Records().size(), 1u);
 }
@@ -285,7 +249,7 @@ TEST_F(WebRequestTest, AbortUntilIsNotAskedForASuccess) {
     auto server = LocalHttpServer::Answering(200, "ok");
     int asked = 0;
     auto task = WebRequest::Get(server.Url(), LoopArgs(3, 10, [&](const Result&) { return ++asked > 0; }));
-    ASSERT_TRUE(Finish(task));
+    ASSERT_TRUE(RunUntilDone(task));
     EXPECT_TRUE(task.GetResult().success);
     EXPECT_EQ(asked, 0);
 }
@@ -295,7 +259,7 @@ TEST_F(WebRequestTest, FailingAbortUntilFailsTheLoop) {
     auto task = WebRequest::Get(server.Url(), LoopArgs(3, 10, [](const Result&) -> bool {
                                     throw engine::InvalidOperationException("no");
                                 }));
-    ASSERT_TRUE(Finish(task));
+    ASSERT_TRUE(RunUntilDone(task));
     EXPECT_THROW(task.GetResult(), engine::InvalidOperationException);
     EXPECT_EQ(server.Requests().size(), 1u);
 }
@@ -305,7 +269,7 @@ TEST_F(WebRequestTest, CountZeroRetriesUntilASuccess) {
         return index < 2 ? LocalHttpServer::Response(503, "busy") : LocalHttpServer::Response(200, "ready");
     });
     auto task = WebRequest::Get(server.Url(), LoopArgs(0, 10));
-    ASSERT_TRUE(Finish(task));
+    ASSERT_TRUE(RunUntilDone(task));
     EXPECT_EQ(server.Requests().size(), 3u);
     EXPECT_TRUE(task.GetResult().success);
     EXPECT_EQ(task.GetResult().GetText(), "ready");
@@ -330,7 +294,7 @@ TEST_F(WebRequestTest, ResultTextOfMissingOrEmptyData) {
 TEST_F(WebRequestTest, PostCommitSendsJson) {
     auto server = LocalHttpServer::Answering(200);
     auto task = WebRequest::OnlyPostCommit(server.Url("/commit"), R"({"a":1})");
-    ASSERT_TRUE(Finish(task));
+    ASSERT_TRUE(RunUntilDone(task));
     EXPECT_NO_THROW(task.GetResult());
     ASSERT_EQ(server.Requests().size(), 1u);
     const auto& request = server.Requests()[0];
@@ -348,7 +312,7 @@ TEST_F(WebRequestTest, PostCommitSwallowsEveryFailure) {
     tasks.push_back(WebRequest::OnlyPostCommit(RefusedUrl(holder), "{}"));
     tasks.push_back(WebRequest::OnlyPostCommit(server.Url(), "{}"));
     for (const auto& task : tasks) {
-        ASSERT_TRUE(Finish(task));
+        ASSERT_TRUE(RunUntilDone(task));
         EXPECT_NO_THROW(task.GetResult());
     }
     EXPECT_TRUE(Records().empty());
@@ -357,7 +321,7 @@ TEST_F(WebRequestTest, PostCommitSwallowsEveryFailure) {
 TEST_F(WebRequestTest, PostCommitEndsAtTheClientTimeOut) {
     auto server = LocalHttpServer::Silent();
     auto task = WebRequest::OnlyPostCommit(server.Url(), "{}");
-    ASSERT_TRUE(Finish(task));
+    ASSERT_TRUE(RunUntilDone(task));
     EXPECT_NO_THROW(task.GetResult());
     EXPECT_EQ(server.Held().size(), 1u);  // unanswered when the client gave up
 }
