@@ -29,14 +29,19 @@ ClientWorker& ClientWorker::Instance() {
 
 ClientWorker::~ClientWorker() {
     // Only at process exit, when the engine was never shut down: end the thread without reporting.
+    EndThread();
+}
+
+bool ClientWorker::EndThread() {
     {
         std::lock_guard lock(_mutex);
-        if (!_thread.joinable()) return;
+        if (!_thread.joinable()) return false;
         _stopping = true;
         curl_multi_wakeup(_multi.get());
     }
     _thread.join();
     for (const auto& transfer : _active) curl_multi_remove_handle(_multi.get(), transfer->easy());
+    return true;
 }
 
 void ClientWorker::Add(std::shared_ptr<ClientTransfer> transfer) {
@@ -66,15 +71,8 @@ void ClientWorker::Remove(std::shared_ptr<ClientTransfer> transfer) {
 }
 
 void ClientWorker::Stop() {
-    {
-        std::lock_guard lock(_mutex);
-        if (!_thread.joinable()) return;
-        _stopping = true;
-        curl_multi_wakeup(_multi.get());
-    }
-    _thread.join();
+    if (!EndThread()) return;
     // The thread has ended: what it held is the main thread's now.
-    for (const auto& transfer : _active) curl_multi_remove_handle(_multi.get(), transfer->easy());
     auto left = std::move(_active);
     left.insert(left.end(), _toAdd.begin(), _toAdd.end());
     _active.clear();

@@ -29,6 +29,8 @@ public:
 
 private:
     ClientWorker() = default;
+    // Stops the thread and takes the transfers out of the multi handle; false when no thread runs.
+    bool EndThread();
     void Run();
     void Complete(CURL* easy, CURLcode code);
     // Hands the worker's reference to the main thread, with the outcome when there is one.
