@@ -11,18 +11,14 @@
 #include "ClassifiedConsole/Runtime/CDebug/LogFile/LogFile.h"
 #include "ClassifiedConsole/Runtime/CDebug/LogFile/LogFilePathConfig.h"
 #include "ClassifiedConsole/Runtime/CDebug/LogFile/ManagedLogFile.h"
+#include "FuzzCheck.h"
 #include "FuzzEngine.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-void Check(bool condition, const char* what) {
-    if (!condition) {
-        std::fprintf(stderr, "check failed: %s\n", what);
-        std::abort();
-    }
-}
+using fuzz_support::Check;
 
 }  // namespace
 

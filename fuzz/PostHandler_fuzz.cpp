@@ -15,6 +15,7 @@
 #include "ClassifiedConsole/Runtime/CDebug/LogFileNetWorker/CDebugRemoteListener.h"
 #include "ClassifiedConsole/Runtime/CDebugSettings.h"
 #include "ClassifiedConsole/Runtime/Cmd/CmdRegistration.h"
+#include "FuzzCheck.h"
 #include "FuzzEngine.h"
 #include "platform/engine/TypeRegistry.h"
 
@@ -22,12 +23,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void Check(bool condition, const char* what) {
-    if (!condition) {
-        std::fprintf(stderr, "check failed: %s\n", what);
-        std::abort();
-    }
-}
+using fuzz_support::Check;
 
 void Echo(const std::string&, int32_t, double, bool) {}
 
