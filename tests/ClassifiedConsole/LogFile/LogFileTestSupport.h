@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <mutex>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -17,6 +16,7 @@
 #include "ClassifiedConsole/Runtime/CDebug/LogLevel.h"
 #include "platform/engine/EngineLog.h"
 #include "support/EngineFixture.h"
+#include "support/LogSpy.h"
 
 namespace logfile_test {
 
@@ -55,30 +55,7 @@ inline std::vector<std::string> Names(const fs::path& folder) {
     return names;
 }
 
-// Collects the engine log's messages.
-class LogSpy {
-public:
-    LogSpy()
-        : _subscription(engine::EngineLog::SubscribeThreaded(
-              [this](const std::string& message, const std::string&, engine::LogType type) {
-                  const std::lock_guard lock(_mutex);
-                  _entries.emplace_back(type, message);
-              })) {}
-
-    std::vector<std::string> Messages(engine::LogType type) const {
-        const std::lock_guard lock(_mutex);
-        std::vector<std::string> result;
-        for (const auto& [t, message] : _entries) {
-            if (t == type) result.push_back(message);
-        }
-        return result;
-    }
-
-private:
-    mutable std::mutex _mutex;
-    std::vector<std::pair<engine::LogType, std::string>> _entries;
-    engine::LogSubscription _subscription;
-};
+using lunvar::test::LogSpy;
 
 // A booted engine in a fresh folder with no archive opened yet.
 class LogFileTest : public lunvar::test::EngineTest {

@@ -4,7 +4,6 @@
 
 #include <climits>
 #include <fstream>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -12,38 +11,11 @@
 #include "platform/engine/EngineLog.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "support/EngineFixture.h"
+#include "support/LogSpy.h"
 
 namespace {
 
-struct LogEntry {
-    engine::LogType type;
-    std::string message;
-};
-
-// Collects every engine log message of the test.
-class LogSpy {
-public:
-    LogSpy()
-        : _subscription(engine::EngineLog::SubscribeThreaded(
-              [this](const std::string& message, const std::string&, engine::LogType type) {
-                  const std::lock_guard lock(_mutex);
-                  _entries.push_back({type, message});
-              })) {}
-
-    std::vector<LogEntry> Of(engine::LogType type) const {
-        const std::lock_guard lock(_mutex);
-        std::vector<LogEntry> result;
-        for (const auto& e : _entries) {
-            if (e.type == type) result.push_back(e);
-        }
-        return result;
-    }
-
-private:
-    mutable std::mutex _mutex;
-    std::vector<LogEntry> _entries;
-    engine::LogSubscription _subscription;
-};
+using lunvar::test::LogSpy;
 
 TEST(CDebugSettingsDefaults, ConstructorDefaults) {
     const CDebugSettings s;
@@ -175,7 +147,7 @@ TEST_F(CDebugSettingsAsset, StoredValuesAreReadByStoredNameAndNotNormalised) {
     // The record limit is not a stored field.
     EXPECT_EQ(s->limitLogCount(), 100000);
     EXPECT_EQ(CDebugSettings::Instance(), s);
-    EXPECT_TRUE(spy.Of(engine::LogType::Warning).empty());
+    EXPECT_TRUE(spy.Messages(engine::LogType::Warning).empty());
 }
 
 TEST_F(CDebugSettingsAsset, AbsentFieldsKeepTheirDefaults) {
@@ -193,9 +165,9 @@ TEST_F(CDebugSettingsAsset, MissingOutsideTheEditorGivesDefaultsAndOneWarning) {
     EXPECT_EQ(CDebugSettings::Instance(), s);
     EXPECT_EQ(s->port(), 34599);
     EXPECT_EQ(s->SubSystemDefinedAssembly(), std::vector<std::string>{"Lunvar"});
-    const auto warnings = spy.Of(engine::LogType::Warning);
+    const auto warnings = spy.Messages(engine::LogType::Warning);
     ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_NE(warnings[0].message.find("CDebugSettings"), std::string::npos);
+    EXPECT_NE(warnings[0].find("CDebugSettings"), std::string::npos);
 }
 
 class CDebugSettingsEditorAsset : public CDebugSettingsAsset {
@@ -208,7 +180,7 @@ TEST_F(CDebugSettingsEditorAsset, MissingInTheEditorGivesDefaultsSilently) {
     CDebugSettings* s = CDebugSettings::Instance();
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->keepLogFileCount(), 3);
-    EXPECT_TRUE(spy.Of(engine::LogType::Warning).empty());
+    EXPECT_TRUE(spy.Messages(engine::LogType::Warning).empty());
 }
 
 TEST_F(CDebugSettingsAsset, DestroyedInstanceIsLoadedAgain) {
@@ -246,7 +218,7 @@ TEST_F(CDebugSettingsShipped, ShippedAssetListsTheBaseProgramAndTheBaseLibrary) 
     EXPECT_EQ(s->LogWriteLine(), -1);
     EXPECT_EQ(s->keepLogFileCount(), 3);
     EXPECT_TRUE(s->catchNativeException);
-    EXPECT_TRUE(spy.Of(engine::LogType::Warning).empty());
+    EXPECT_TRUE(spy.Messages(engine::LogType::Warning).empty());
 }
 
 using CDebugConfigTest = lunvar::test::EngineTest;
