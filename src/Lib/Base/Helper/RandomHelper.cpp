@@ -89,6 +89,9 @@ std::vector<int32_t> RandomHelper::GetRandoms(int32_t sum, int32_t min, int32_t 
     const int64_t spread = static_cast<int64_t>(max) - static_cast<int64_t>(min);
     const int64_t count = std::min<int64_t>(sum, (spread < 0 ? -spread : spread) + 1);
     if (count < 0) throw engine::OverflowException("Arithmetic operation resulted in an overflow.");
+    // Reversed bounds raise the draw's error; for min one above max the draw alone would have equal
+    // bounds and keep answering min.
+    if (count > 0 && min > max) static_cast<void>(Shared().NextInt64(min, max));
     std::vector<int32_t> result;
     result.reserve(static_cast<std::size_t>(count));
     std::unordered_set<int32_t> drawn;

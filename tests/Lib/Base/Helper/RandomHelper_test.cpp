@@ -206,6 +206,7 @@ TEST(RandomHelper, GetRandomsDrawsDistinctValues) {
     EXPECT_EQ(std::set<int32_t>(extremes.begin(), extremes.end()),
               (std::set<int32_t>{INT32_MIN, INT32_MIN + 1}));
     EXPECT_THROW(RandomHelper::GetRandoms(2, 9, 1), engine::ArgumentOutOfRangeException);
+    EXPECT_THROW(RandomHelper::GetRandoms(2, 2, 1), engine::ArgumentOutOfRangeException);
     EXPECT_THROW(RandomHelper::GetRandoms(-1, 1, 5), engine::OverflowException);
 }
 
