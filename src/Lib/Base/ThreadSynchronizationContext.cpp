@@ -29,7 +29,11 @@ void ThreadSynchronizationContext::Post(Action action) {
 }
 
 void ThreadSynchronizationContext::Post(SendOrPostCallback callback, std::any state) {
-    Post([callback = std::move(callback), state = std::move(state)] { callback(state); });
+    Post([callback = std::move(callback), state = std::move(state)] {
+        if (!callback)
+            throw engine::NullReferenceException("Object reference not set to an instance of an object.");
+        callback(state);
+    });
 }
 
 void ThreadSynchronizationContext::PostNext(Action action) {

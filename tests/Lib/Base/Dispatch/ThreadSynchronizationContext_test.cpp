@@ -139,8 +139,9 @@ TEST_F(ThreadSynchronizationContextTest, EmptyActionIsLoggedAsANullReference) {
     EXPECT_NO_THROW(context.Post(Context::Action{}));
     context.PostNext(Context::Action{});
     EXPECT_NO_THROW(context.Update());
+    EXPECT_NO_THROW(context.Post(engine::SynchronizationContext::SendOrPostCallback{}, std::any(1)));
     const auto records = Records();
-    ASSERT_EQ(records.size(), 2u);
+    ASSERT_EQ(records.size(), 3u);
     for (const auto& record : records) {
         EXPECT_EQ(record.message, "Object reference not set to an instance of an object.");
         EXPECT_EQ(record.level, LogLevel::Error);
