@@ -283,6 +283,19 @@ TEST_F(RemoteListener, PortTakenByAnotherProgramGivesEmptyTextAndALaterStartTrie
     EXPECT_EQ(CDebugRemoteListener::Start(false), Prefix());
 }
 
+TEST_F(RemoteListener, PortZeroStartsNothingAndTheTableStaysFree) {
+    // A negative setting stores port 0: no prefix names a port to reach, so nothing may listen.
+    settings->port(-1);
+    EXPECT_EQ(CDebugRemoteListener::Start(false), "");
+    EXPECT_EQ(CDebugRemoteListener::ListeningIpAddress(), "");
+    EXPECT_EQ(log.Count(engine::LogType::Exception, "port 0"), 1);
+    settings->port(port);
+    EXPECT_EQ(CDebugRemoteListener::Start(false), Prefix());
+    settings->port(0);
+    EXPECT_EQ(CDebugRemoteListener::Start(false), "");
+    EXPECT_EQ(CDebugRemoteListener::ListeningIpAddress(), "");
+}
+
 TEST_F(RemoteListener, UnusableProbeAddressStartsNothingAndALaterStartProbesAgain) {
     settings->remoteProbeAddress = "no.such.address";
     EXPECT_EQ(CDebugRemoteListener::Start(false), "");

@@ -12,6 +12,7 @@
 #include "platform/engine/Object.h"
 #include "platform/net/HttpListenerContext.h"
 #include "platform/net/LocalAddress.h"
+#include "platform/net/NetworkException.h"
 
 namespace {
 
@@ -74,6 +75,8 @@ std::string RemoteListenerManager::StartListener(std::shared_ptr<IRemoteListener
     engine::EngineLog::Log("[" + remoteListener->identity() + "] Listen URL " + prefix);
     std::shared_ptr<net::HttpListener> listener;
     try {
+        // Port 0 would bind a free port that the prefix does not name, so no viewer could find it.
+        if (port == 0) throw net::NetworkException("[HttpRemoteConnector] port 0 is not a port to listen on");
         listener = std::make_shared<net::HttpListener>(prefix);
         listener->Start();
     } catch (const std::exception& e) {
