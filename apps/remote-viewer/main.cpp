@@ -28,7 +28,7 @@ namespace {
 constexpr const char* Usage =
     R"(usage: lunvar-remote-viewer [--key KEY] [--verbose] ADDRESS COMMAND [ARGUMENTS]
 
-ADDRESS is the listener's host and port as the client logs it ("Listen URL"), e.g. 127.0.0.1:34599.
+ADDRESS is the listener's host and port, e.g. 127.0.0.1:34599, or the "Listen URL" that the client logs.
 The access key is taken from --key, else from the environment variable LUNVAR_REMOTE_KEY.
 
 commands:
@@ -151,7 +151,10 @@ LogFileNetResponseParam Ask(RemoteRequestor& requestor, const LogFileNetRequestP
 int Run(const ViewerOptions& options) {
     RemoteRequestor requestor;
     requestor.accessKey(options.key);
-    if (!Await(requestor.TryConnect<CDebugRemoteListener>(options.address))) {
+    // The logged URL ends in "/", which would send the handshake to "//" (answered "Get", not the identity).
+    std::string address = options.address;
+    while (address.ends_with('/')) address.pop_back();
+    if (!Await(requestor.TryConnect<CDebugRemoteListener>(address))) {
         std::cerr << "no console listener answers at " << options.address << "\n";
         return 1;
     }
