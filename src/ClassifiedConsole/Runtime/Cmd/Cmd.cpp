@@ -10,6 +10,7 @@
 #include <typeinfo>
 
 #include "ClassifiedConsole/Runtime/CDebug/CDebug.h"
+#include "ClassifiedConsole/Runtime/CDebug/SplitText.h"
 #include "ClassifiedConsole/Runtime/CDebugSettings.h"
 #include "ClassifiedConsole/Runtime/Cmd/CmdArgument.h"
 #include "ClassifiedConsole/Runtime/Cmd/CmdMethodInfo.h"
@@ -107,17 +108,7 @@ const CmdMethodInfo* Cmd::CmdMethod() const {
 std::vector<std::string> Cmd::paramArray() const {
     const std::size_t blank = _cmdContent.find(' ');
     if (blank == std::string::npos) return {};
-    std::vector<std::string> segments;
-    std::size_t start = blank + 1;
-    for (;;) {
-        const std::size_t next = _cmdContent.find(' ', start);
-        if (next == std::string::npos) {
-            segments.push_back(_cmdContent.substr(start));
-            return segments;
-        }
-        segments.push_back(_cmdContent.substr(start, next - start));
-        start = next + 1;
-    }
+    return cdebug_detail::SplitKeepingEmpty(std::string_view(_cmdContent).substr(blank + 1), ' ');
 }
 
 bool Cmd::ExecuteCmd() {

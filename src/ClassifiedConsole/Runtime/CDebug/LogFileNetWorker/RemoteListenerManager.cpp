@@ -6,6 +6,7 @@
 #include "ClassifiedConsole/Runtime/CDebug/LogFileNetWorker/ForRemoteListenerOnGameExit.h"
 #include "ClassifiedConsole/Runtime/CDebug/LogFileNetWorker/IRemoteListener.h"
 #include "ClassifiedConsole/Runtime/CDebug/LogFileNetWorker/RemoteAccess.h"
+#include "ClassifiedConsole/Runtime/CDebug/SplitText.h"
 #include "ClassifiedConsole/Runtime/CDebugSettings.h"
 #include "platform/engine/EngineLog.h"
 #include "platform/engine/Exceptions.h"
@@ -138,17 +139,7 @@ net::HttpListenerResponse RemoteListenerManager::Answer(const net::HttpListenerR
 
 std::vector<std::string> RemoteListenerManager::ConvertGetParam(const net::HttpListenerRequest& request) {
     const std::string_view target = std::string_view(request.target).substr(request.target.empty() ? 0 : 1);
-    std::vector<std::string> segments;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t slash = target.find('/', start);
-        if (slash == std::string_view::npos) {
-            segments.emplace_back(target.substr(start));
-            return segments;
-        }
-        segments.emplace_back(target.substr(start, slash - start));
-        start = slash + 1;
-    }
+    return cdebug_detail::SplitKeepingEmpty(target, '/');
 }
 
 const std::string& RemoteListenerManager::ConvertPostParam(const net::HttpListenerRequest& request) {
