@@ -48,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Only the archive folder may have gained files, and only plain names inside it.
     for (const auto& item : fs::directory_iterator(base)) {
         const std::string name = item.path().filename().string();
-        Check(name == "Data" || name == "Persistent" || name == "BuiltinResources", "nothing beside the folders");
+        Check(name == "Data" || name == "Persistent" || name == "BuiltinResources",
+              "nothing beside the folders");
     }
     for (const auto& item : fs::recursive_directory_iterator(root)) {
         Check(item.path().parent_path() == archive || item.path() == archive, "nothing outside the archive");

@@ -1,5 +1,7 @@
 // Parses arbitrary index lines: never crashes, is broken exactly when a field does not read as its
 // type, and a parsed entry written back as an index line parses to the same entry.
+#include <sys/mman.h>
+#include <unistd.h>
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
@@ -7,8 +9,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include "ClassifiedConsole/Runtime/CDebug/LogFile/LogReader.h"
 #include "ClassifiedConsole/Runtime/CDebug/LogFile/LogStreamWriter.h"
@@ -19,7 +19,9 @@ namespace {
 
 using fuzz_support::Check;
 
-bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool IsBlank(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 // An independent reading of one numeric field.
 template <class T>

@@ -49,7 +49,8 @@ LaunchOptions ParseLaunchOptions(int argc, const char* const* argv) {
             int64_t n = 0;
             const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
             if (ec != std::errc() || end != text.data() + text.size() || n < 0) {
-                throw std::invalid_argument("--frames takes a whole number of frames, not '" + std::string(text) + "'");
+                throw std::invalid_argument("--frames takes a whole number of frames, not '" +
+                                            std::string(text) + "'");
             }
             options.frames = n;
         } else if (arg == "--dt") {
@@ -63,7 +64,7 @@ LaunchOptions ParseLaunchOptions(int argc, const char* const* argv) {
         } else if (arg == "--data") {
             options.dataPath = std::string(Value(argc, argv, i));
         } else if (arg == "--persistent-data") {
-            options.persistentDataPath = std::string(Value(argc, argv, i));
+            options.persistentDataFolder = std::string(Value(argc, argv, i));
         } else {
             throw std::invalid_argument("unknown option '" + std::string(arg) + "'");
         }
@@ -84,13 +85,16 @@ std::string LaunchUsage() {
 
 engine::BootOptions MakeBootOptions(const LaunchOptions& options) {
     engine::BootOptions boot;
-    boot.dataPath = options.dataPath ? std::filesystem::path(*options.dataPath) : ExecutableFolder() / "content";
-    boot.persistentDataPath =
-        options.persistentDataPath ? std::filesystem::path(*options.persistentDataPath) : UserDataFolder();
+    boot.dataPath =
+        options.dataPath ? std::filesystem::path(*options.dataPath) : ExecutableFolder() / "content";
+    boot.persistentDataFolder = options.persistentDataFolder
+                                    ? std::filesystem::path(*options.persistentDataFolder)
+                                    : UserDataFolder();
     boot.builtinResourcesPath = boot.dataPath / "BuiltinResources";
     boot.isEditor = options.editor;
     boot.isDevelopmentBuild = options.editor;
-    boot.platform = options.editor ? engine::RuntimePlatform::LinuxEditor : engine::RuntimePlatform::LinuxPlayer;
+    boot.platform =
+        options.editor ? engine::RuntimePlatform::LinuxEditor : engine::RuntimePlatform::LinuxPlayer;
     if (!std::filesystem::is_directory(boot.dataPath)) {
         throw std::invalid_argument("the data folder " + boot.dataPath.string() + " does not exist");
     }

@@ -14,7 +14,7 @@ struct LaunchOptions {
     std::optional<int64_t> frames;
     std::optional<double> dt;
     std::optional<std::string> dataPath;
-    std::optional<std::string> persistentDataPath;
+    std::optional<std::string> persistentDataFolder;
 };
 
 // Throws std::invalid_argument with a readable message for bad input.

@@ -11,7 +11,8 @@ void RegisterModules() {
     RegisterClassifiedConsoleModule();
     RegisterBaseModule();
     // The program's own module; the console looks for sub-system enumerations and commands in it.
-    if (!engine::TypeRegistry::IsRegistered("Lunvar")) engine::TypeRegistry::Register(engine::CodeModule("Lunvar"));
+    if (!engine::TypeRegistry::IsRegistered("Lunvar"))
+        engine::TypeRegistry::Register(engine::CodeModule("Lunvar"));
 }
 
 }  // namespace lunvar

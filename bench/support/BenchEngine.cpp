@@ -30,7 +30,7 @@ void BenchEngine::Boot(const std::string& folderPrefix) {
     root = pattern;
     engine::BootOptions options;
     options.dataPath = root / "Data";
-    options.persistentDataPath = root / "Persistent";
+    options.persistentDataFolder = root / "Persistent";
     options.builtinResourcesPath = root / "BuiltinResources";
     std::filesystem::create_directories(options.dataPath);
     std::filesystem::create_directories(options.builtinResourcesPath);

@@ -10,7 +10,7 @@ namespace engine {
 class FieldReader;
 
 // The base of settings and data assets: objects that live outside scenes and are read from the JSON
-// of their public fields. The engine owns them (see Create and Resources).
+// of their public fields. The engine owns them (see Create and BuiltinResources).
 class Asset : public Object {
 public:
     // Applies fields read from JSON; what is absent keeps its default.

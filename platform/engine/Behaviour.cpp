@@ -1,6 +1,6 @@
 #include "platform/engine/Behaviour.h"
 
-#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/engine/detail/World.h"
 
 namespace engine {

@@ -4,9 +4,9 @@
 
 namespace engine {
 
-// A component with a lifecycle. Per behaviour the frame loop calls: Awake when its object first becomes
+// A component with a lifecycle. Per behaviour the frame loop calls: OnCreate when its object first becomes
 // active in the hierarchy, OnEnable, Start before its first update, then every frame Update, LateUpdate,
-// FixedUpdate (per physics step) and OnGUI while it is active and enabled, OnDisable, and OnDestroy.
+// OnPhysicsStep (per physics step) and OnGuiEvent while it is active and enabled, OnDisable, and OnDestroy.
 // What one of these throws goes to the engine log and does not stop the others.
 class Behaviour : public Component {
 public:
@@ -17,13 +17,13 @@ public:
 
 protected:
     friend class detail::World;
-    virtual void Awake() {}
+    virtual void OnCreate() {}
     virtual void OnEnable() {}
     virtual void Start() {}
     virtual void Update() {}
     virtual void LateUpdate() {}
-    virtual void FixedUpdate() {}
-    virtual void OnGUI() {}
+    virtual void OnPhysicsStep() {}
+    virtual void OnGuiEvent() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 

@@ -5,13 +5,13 @@
 namespace engine {
 
 class FieldReader;
-class GameObject;
+class SceneObject;
 class Transform;
 
 // Something attached to a scene object. The scene object owns it; it never changes objects.
 class Component : public Object {
 public:
-    GameObject& gameObject() const { return *_gameObject; }
+    SceneObject& gameObject() const { return *_gameObject; }
     Transform& transform() const;
     // Components flagged this way also get their lifecycle calls in edit mode (editor booted, not playing).
     virtual bool RunsInEditMode() const { return false; }
@@ -20,7 +20,7 @@ public:
 
 private:
     friend class detail::World;
-    GameObject* _gameObject = nullptr;
+    SceneObject* _gameObject = nullptr;
     bool _destroying = false;
 };
 

@@ -10,7 +10,7 @@
 
 #include "platform/engine/EngineLog.h"
 #include "platform/engine/Exceptions.h"
-#include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/PlayerPreferences.h"
 #include "platform/engine/detail/WorldHooks.h"
 
 namespace engine {
@@ -125,12 +125,12 @@ void Engine::Boot(BootOptions options) {
     if (s.booted) throw InvalidOperationException("[Engine] already booted");
     if (options.dataPath.empty()) options.dataPath = std::filesystem::current_path();
     options.dataPath = std::filesystem::absolute(options.dataPath);
-    if (options.persistentDataPath.empty()) options.persistentDataPath = options.dataPath / "persistent";
+    if (options.persistentDataFolder.empty()) options.persistentDataFolder = options.dataPath / "persistent";
     if (options.builtinResourcesPath.empty())
         options.builtinResourcesPath = options.dataPath / "BuiltinResources";
-    options.persistentDataPath = std::filesystem::absolute(options.persistentDataPath);
+    options.persistentDataFolder = std::filesystem::absolute(options.persistentDataFolder);
     options.builtinResourcesPath = std::filesystem::absolute(options.builtinResourcesPath);
-    std::filesystem::create_directories(options.persistentDataPath);
+    std::filesystem::create_directories(options.persistentDataFolder);
     ResetState(options);
     {
         auto& queue = Posted();
@@ -138,7 +138,7 @@ void Engine::Boot(BootOptions options) {
         queue.items.clear();
     }
     s.booted = true;
-    PlayerPrefs::Load();
+    PlayerPreferences::Load();
     detail::WorldBoot();
 }
 
@@ -159,7 +159,7 @@ void Engine::Shutdown() {
         queue.items.clear();
     }
     EngineLog::DeliverPending();
-    PlayerPrefs::Unload();
+    PlayerPreferences::Unload();
     s.booted = false;
     s.stage.reset();
 }
@@ -192,7 +192,7 @@ void Engine::Frame(double dt) {
         t.accumulator -= t.fixedDeltaTime;
         t.fixedTime += t.fixedDeltaTime;
         t.inFixedTimeStep = true;
-        RunStage(Stage::FixedUpdate, &detail::WorldFixedUpdate);
+        RunStage(Stage::OnPhysicsStep, &detail::WorldOnPhysicsStep);
         t.inFixedTimeStep = false;
     }
     if (t.accumulator < 0) t.accumulator = 0;
@@ -293,8 +293,8 @@ RuntimePlatform Application::platform() {
 std::string Application::dataPath() {
     return State().options.dataPath.string();
 }
-std::string Application::persistentDataPath() {
-    return State().options.persistentDataPath.string();
+std::string Application::persistentDataFolder() {
+    return State().options.persistentDataFolder.string();
 }
 std::string Application::builtinResourcesPath() {
     return State().options.builtinResourcesPath.string();
@@ -361,7 +361,7 @@ double Time::unscaledTime() {
 double Time::fixedTime() {
     return State().time.fixedTime;
 }
-double Time::realtimeSinceStartup() {
+double Time::realTimeSinceStart() {
     return std::chrono::duration<double>(Clock::now() - State().time.bootedAt).count();
 }
 bool Time::inFixedTimeStep() {

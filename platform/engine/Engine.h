@@ -9,14 +9,22 @@
 
 namespace engine {
 
-enum class RuntimePlatform { LinuxPlayer, WindowsPlayer, OSXPlayer, Android, IPhonePlayer, LinuxEditor, WindowsEditor };
+enum class RuntimePlatform {
+    LinuxPlayer,
+    WindowsPlayer,
+    OSXPlayer,
+    Android,
+    IPhonePlayer,
+    LinuxEditor,
+    WindowsEditor
+};
 
 // What the engine is booted with. Empty folders are filled in by Boot: the persistent-data folder
 // defaults to the data folder joined with "persistent", the built-in resources folder to the data
 // folder joined with "BuiltinResources".
 struct BootOptions {
     std::filesystem::path dataPath;
-    std::filesystem::path persistentDataPath;
+    std::filesystem::path persistentDataFolder;
     std::filesystem::path builtinResourcesPath;
     bool isEditor = false;
     bool isPlaying = true;
@@ -33,7 +41,7 @@ struct BootOptions {
 };
 
 // The seven stages of one frame, in order.
-enum class Stage { Time, FixedUpdate, Update, LateUpdate, Render, Gui, EndOfFrame };
+enum class Stage { Time, OnPhysicsStep, Update, LateUpdate, Render, Gui, EndOfFrame };
 
 // One process-global engine. Boot, run frames, shut down; booting again after a shutdown starts afresh
 // (player preferences are read again from disk).
@@ -75,7 +83,7 @@ public:
     static bool isDevelopmentBuild();
     static RuntimePlatform platform();
     static std::string dataPath();
-    static std::string persistentDataPath();
+    static std::string persistentDataFolder();
     static std::string builtinResourcesPath();
     static std::string productName();
     static std::string version();
@@ -94,7 +102,7 @@ public:
 
 class Time {
 public:
-    static double deltaTime();          // scaled; inside the physics step: fixedDeltaTime
+    static double deltaTime();  // scaled; inside the physics step: fixedDeltaTime
     static double unscaledDeltaTime();
     static double fixedDeltaTime();
     static void fixedDeltaTime(double value);
@@ -104,7 +112,7 @@ public:
     static double time();                 // scaled game time since boot
     static double unscaledTime();
     static double fixedTime();
-    static double realtimeSinceStartup();  // wall-clock seconds since boot
+    static double realTimeSinceStart();  // wall-clock seconds since boot
     static bool inFixedTimeStep();
 };
 

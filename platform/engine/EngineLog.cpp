@@ -28,7 +28,7 @@ struct Subscriber {
 using SubscriberList = std::vector<std::shared_ptr<Subscriber>>;
 
 struct Record {
-    LogType type;
+    LogKind type;
     std::string message;
     std::string stackTrace;
 };
@@ -73,11 +73,11 @@ std::string ExceptionText(const std::exception& e) {
     return Demangle(typeid(e).name()) + ": " + e.what();
 }
 
-bool ShowsStackOnTerminal(LogType type) {
-    return type == LogType::Error || type == LogType::Exception || type == LogType::Assert;
+bool ShowsStackOnTerminal(LogKind type) {
+    return type == LogKind::Error || type == LogKind::Exception || type == LogKind::Assert;
 }
 
-void Echo(LogType type, const std::string& message, const std::string& stackTrace) {
+void Echo(LogKind type, const std::string& message, const std::string& stackTrace) {
     std::string text = "[";
     text += ToString(type);
     text += "] ";
@@ -117,7 +117,7 @@ void CallAll(const SubscriberList& list, const Record& record) {
 }
 
 // Never inlined: the stack is counted from here.
-[[gnu::noinline]] void Dispatch(LogType type, std::string_view message, std::string_view stackTrace,
+[[gnu::noinline]] void Dispatch(LogKind type, std::string_view message, std::string_view stackTrace,
                                 int skipFrames) {
     auto& state = State();
     if (t_depth >= MaxDepth) {
@@ -203,27 +203,27 @@ void LogSubscription::Reset() {
 
 // Each entry point calls Dispatch directly and is never inlined, so the captured stack starts at its caller.
 [[gnu::noinline]] void EngineLog::Log(std::string_view message) {
-    Dispatch(LogType::Log, message, {}, 1);
+    Dispatch(LogKind::Log, message, {}, 1);
     KeepFrame();
 }
 
 [[gnu::noinline]] void EngineLog::LogWarning(std::string_view message) {
-    Dispatch(LogType::Warning, message, {}, 1);
+    Dispatch(LogKind::Warning, message, {}, 1);
     KeepFrame();
 }
 
 [[gnu::noinline]] void EngineLog::LogError(std::string_view message) {
-    Dispatch(LogType::Error, message, {}, 1);
+    Dispatch(LogKind::Error, message, {}, 1);
     KeepFrame();
 }
 
 [[gnu::noinline]] void EngineLog::LogAssert(std::string_view message) {
-    Dispatch(LogType::Assert, message, {}, 1);
+    Dispatch(LogKind::Assert, message, {}, 1);
     KeepFrame();
 }
 
 [[gnu::noinline]] void EngineLog::LogException(const std::exception& e) {
-    Dispatch(LogType::Exception, ExceptionText(e), {}, 1);
+    Dispatch(LogKind::Exception, ExceptionText(e), {}, 1);
     KeepFrame();
 }
 
@@ -239,7 +239,7 @@ void LogSubscription::Reset() {
         text =
             (type != nullptr ? Demangle(type->name()) : std::string("unknown exception")) + ": (no message)";
     }
-    Dispatch(LogType::Exception, text, {}, 1);
+    Dispatch(LogKind::Exception, text, {}, 1);
     KeepFrame();
 }
 
@@ -253,7 +253,7 @@ void EngineLog::Guard(const std::function<void()>& work) {
     }
 }
 
-[[gnu::noinline]] void EngineLog::Write(LogType type, std::string_view message, std::string_view stackTrace) {
+[[gnu::noinline]] void EngineLog::Write(LogKind type, std::string_view message, std::string_view stackTrace) {
     Dispatch(type, message, stackTrace, 1);
     KeepFrame();
 }
@@ -287,17 +287,17 @@ void EngineLog::DeliverPending() {
     }
 }
 
-const char* ToString(LogType type) {
+const char* ToString(LogKind type) {
     switch (type) {
-        case LogType::Error:
+        case LogKind::Error:
             return "Error";
-        case LogType::Assert:
+        case LogKind::Assert:
             return "Assert";
-        case LogType::Warning:
+        case LogKind::Warning:
             return "Warning";
-        case LogType::Log:
+        case LogKind::Log:
             return "Log";
-        case LogType::Exception:
+        case LogKind::Exception:
             return "Exception";
     }
     return "Log";

@@ -8,11 +8,11 @@
 namespace engine {
 
 // The engine's own log kinds, numbered as the engine numbers them.
-enum class LogType : int { Error = 0, Assert = 1, Warning = 2, Log = 3, Exception = 4 };
+enum class LogKind : int { Error = 0, Assert = 1, Warning = 2, Log = 3, Exception = 4 };
 
 // Called with the message, the stack text and the kind.
 using LogCallback =
-    std::function<void(const std::string& condition, const std::string& stackTrace, LogType type)>;
+    std::function<void(const std::string& condition, const std::string& stackTrace, LogKind type)>;
 
 // Removes its subscription when reset or destroyed.
 class LogSubscription {
@@ -51,7 +51,7 @@ public:
     // every engine callback.
     static void Guard(const std::function<void()>& work);
     // Logs with an explicit kind and stack text (empty stack: the caller's stack is captured).
-    static void Write(LogType type, std::string_view message, std::string_view stackTrace = {});
+    static void Write(LogKind type, std::string_view message, std::string_view stackTrace = {});
 
     static LogSubscription SubscribeThreaded(LogCallback callback);
     static LogSubscription SubscribeMainThread(LogCallback callback);
@@ -63,6 +63,6 @@ public:
     static void DeliverPending();
 };
 
-const char* ToString(LogType type);
+const char* ToString(LogKind type);
 
 }  // namespace engine

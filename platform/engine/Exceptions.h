@@ -11,10 +11,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-#define LUNVAR_DECLARE_EXCEPTION(Name, Base)  \
-    class Name : public Base {                \
-    public:                                   \
-        using Base::Base;                     \
+#define LUNVAR_DECLARE_EXCEPTION(Name, Base) \
+    class Name : public Base {               \
+    public:                                  \
+        using Base::Base;                    \
     }
 
 LUNVAR_DECLARE_EXCEPTION(ArgumentException, Exception);

@@ -18,12 +18,12 @@ const FieldReader::Json* FieldReader::Find(std::string_view key) const {
     return &*it;
 }
 
-GameObject* FieldReader::ResolveField(std::string_view key) const {
+SceneObject* FieldReader::ResolveField(std::string_view key) const {
     const Json* value = Find(key);
     return value != nullptr ? ResolveValue(key, *value) : nullptr;
 }
 
-GameObject* FieldReader::ResolveValue(std::string_view key, const Json& value) const {
+SceneObject* FieldReader::ResolveValue(std::string_view key, const Json& value) const {
     if (value.is_null()) return nullptr;
     const auto ref = value.is_object() ? value.find("ref") : value.end();
     if (!value.is_object() || ref == value.end() || !ref->is_string()) {
@@ -31,7 +31,7 @@ GameObject* FieldReader::ResolveValue(std::string_view key, const Json& value) c
         return nullptr;
     }
     const auto path = ref->get<std::string>();
-    GameObject* target = _resolver ? _resolver(path) : nullptr;
+    SceneObject* target = _resolver ? _resolver(path) : nullptr;
     if (target == nullptr) {
         EngineLog::LogWarning("[Serialization] Unresolved reference '" + path + "' in field '" +
                               std::string(key) + "' of " + _context);

@@ -9,8 +9,8 @@
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
-#include "platform/engine/GameObject.h"
 #include "platform/engine/Handle.h"
+#include "platform/engine/SceneObject.h"
 
 namespace engine {
 
@@ -19,7 +19,7 @@ namespace engine {
 class FieldReader {
 public:
     using Json = nlohmann::ordered_json;
-    using Resolver = std::function<GameObject*(std::string_view path)>;
+    using Resolver = std::function<SceneObject*(std::string_view path)>;
 
     explicit FieldReader(const Json& fields, Resolver resolver = {}, std::string context = {});
 
@@ -52,7 +52,7 @@ public:
     }
 
     // The object a reference field names; empty when absent or null, and with a warning when the path
-    // names nothing. T may be GameObject, Transform or a component type (taken from the named object).
+    // names nothing. T may be SceneObject, Transform or a component type (taken from the named object).
     template <class T>
     Handle<T> Reference(std::string_view key) const {
         return Pick<T>(ResolveField(key));
@@ -73,14 +73,14 @@ public:
 
 private:
     const Json* Find(std::string_view key) const;
-    GameObject* ResolveField(std::string_view key) const;
-    GameObject* ResolveValue(std::string_view key, const Json& value) const;
+    SceneObject* ResolveField(std::string_view key) const;
+    SceneObject* ResolveValue(std::string_view key, const Json& value) const;
     void WarnWrongType(std::string_view key, std::string_view detail) const;
 
     template <class T>
-    static Handle<T> Pick(GameObject* object) {
+    static Handle<T> Pick(SceneObject* object) {
         if (object == nullptr) return {};
-        if constexpr (std::is_same_v<T, GameObject>) {
+        if constexpr (std::is_same_v<T, SceneObject>) {
             return Handle<T>(object);
         } else if constexpr (std::is_same_v<T, Transform>) {
             return Handle<T>(&object->transform());

@@ -33,8 +33,8 @@ void Object::DestroyImmediate(Object* target) {
     detail::World::DestroyImmediate(target);
 }
 
-void Object::DontDestroyOnLoad(Object* target) {
-    detail::World::DontDestroyOnLoad(target);
+void Object::KeepAcrossSceneLoads(Object* target) {
+    detail::World::KeepAcrossSceneLoads(target);
 }
 
 }  // namespace engine

@@ -42,7 +42,7 @@ public:
     // Destroys the object now: disable and destroy callbacks run before this returns.
     static void DestroyImmediate(Object* target);
     // Keeps the root of the target's hierarchy across scene loads (target: a scene object or a component).
-    static void DontDestroyOnLoad(Object* target);
+    static void KeepAcrossSceneLoads(Object* target);
 
 private:
     friend class detail::World;

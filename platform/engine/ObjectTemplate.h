@@ -7,7 +7,7 @@
 namespace engine {
 
 // An object template: the JSON document of one object tree (as an entry of a scene's "objects"),
-// instantiated with GameObject::Instantiate. Loads by name with Resources::Load<ObjectTemplate>.
+// instantiated with SceneObject::Instantiate. Loads by name with BuiltinResources::Load<ObjectTemplate>.
 class ObjectTemplate : public Asset {
 public:
     ObjectTemplate() = default;

@@ -1,6 +1,6 @@
 #include "platform/engine/Scene.h"
 
-#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneObject.h"
 
 namespace engine {
 
@@ -8,8 +8,8 @@ Scene::Scene(std::string name, std::string path) : _name(std::move(name)), _path
 
 Scene::~Scene() = default;
 
-std::vector<GameObject*> Scene::GetRootGameObjects() const {
-    std::vector<GameObject*> roots;
+std::vector<SceneObject*> Scene::GetRootSceneObjects() const {
+    std::vector<SceneObject*> roots;
     roots.reserve(_roots.size());
     for (const auto& r : _roots) roots.push_back(r.get());
     return roots;

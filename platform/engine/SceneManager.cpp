@@ -3,10 +3,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/engine/BuiltinResources.h"
 #include "platform/engine/Exceptions.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Resources.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/engine/detail/TreeBuilder.h"
 #include "platform/engine/detail/World.h"
 
@@ -49,7 +49,7 @@ Scene& SceneManager::LoadScene(const std::filesystem::path& file) {
 }
 
 Scene& SceneManager::LoadBuiltinScene(const std::string& name) {
-    const auto file = Resources::PathOf(name);
+    const auto file = BuiltinResources::PathOf(name);
     if (!file) throw ArgumentException("Refused scene name '" + name + "'");
     return LoadScene(*file);
 }

@@ -16,7 +16,7 @@ class Scene;
 class SceneManager {
 public:
     // Replaces the active scene: every object not kept across loads is destroyed, then the new tree is
-    // built, its fields applied, and Awake/OnEnable run in tree order (parents first); Start follows in
+    // built, its fields applied, and OnCreate/OnEnable run in tree order (parents first); Start follows in
     // the next update stage. On an error (unknown component type, malformed document) the exception
     // propagates before anything changes.
     static Scene& LoadScene(const nlohmann::ordered_json& document);
@@ -24,7 +24,7 @@ public:
     static Scene& LoadScene(const std::filesystem::path& file);
     static Scene& LoadScene(const char* file) { return LoadScene(std::filesystem::path(file)); }
     static Scene& LoadScene(const std::string& file) { return LoadScene(std::filesystem::path(file)); }
-    // Reads "<builtinResourcesPath>/<name>.json" (names as for Resources).
+    // Reads "<builtinResourcesPath>/<name>.json" (names as for BuiltinResources).
     static Scene& LoadBuiltinScene(const std::string& name);
 
     static Scene& GetActiveScene();

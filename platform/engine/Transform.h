@@ -76,7 +76,7 @@ private:
     friend class detail::World;
 
     Transform* _parent = nullptr;
-    std::vector<std::unique_ptr<GameObject>> _children;
+    std::vector<std::unique_ptr<SceneObject>> _children;
     glm::vec3 _localPosition{0.0f};
     glm::quat _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 _localScale{1.0f};

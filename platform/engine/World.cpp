@@ -10,9 +10,9 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/EngineLog.h"
 #include "platform/engine/Exceptions.h"
-#include "platform/engine/GameObject.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/TypeRegistry.h"
 #include "platform/engine/detail/WorldHooks.h"
@@ -70,13 +70,13 @@ bool InEditMode() {
 }
 
 // Pre-order: parents before children, children in sibling order.
-void CollectTree(GameObject& root, std::vector<GameObject*>& out) {
+void CollectTree(SceneObject& root, std::vector<SceneObject*>& out) {
     out.push_back(&root);
     const Transform& t = root.transform();
     for (int i = 0; i < t.childCount(); ++i) CollectTree(t.GetChild(i)->gameObject(), out);
 }
 
-std::vector<Handle<Behaviour>> BehavioursOf(const GameObject& object) {
+std::vector<Handle<Behaviour>> BehavioursOf(const SceneObject& object) {
     std::vector<Handle<Behaviour>> result;
     for (Component* c : object.GetAllComponents()) {
         if (auto* b = dynamic_cast<Behaviour*>(c)) result.emplace_back(b);
@@ -94,15 +94,15 @@ glm::vec3 SafeDivide(const glm::vec3& a, const glm::vec3& b) {
 
 // Objects and hierarchy
 
-GameObject* World::CreateGameObject(std::string name) {
+SceneObject* World::CreateSceneObject(std::string name) {
     auto object = NewDetached(std::move(name));
-    GameObject* raw = object.get();
+    SceneObject* raw = object.get();
     AttachRoot(ActiveScene(), std::move(object));
     return raw;
 }
 
-std::unique_ptr<GameObject> World::NewDetached(std::string name) {
-    std::unique_ptr<GameObject> object(new GameObject(std::move(name)));
+std::unique_ptr<SceneObject> World::NewDetached(std::string name) {
+    std::unique_ptr<SceneObject> object(new SceneObject(std::move(name)));
     auto transform = std::make_unique<Transform>();
     transform->_gameObject = object.get();
     object->_transform = transform.get();
@@ -110,7 +110,7 @@ std::unique_ptr<GameObject> World::NewDetached(std::string name) {
     return object;
 }
 
-Component* World::AddComponent(GameObject& object, std::unique_ptr<Component> component) {
+Component* World::AddComponent(SceneObject& object, std::unique_ptr<Component> component) {
     if (component == nullptr) throw ArgumentNullException("component");
     if (dynamic_cast<Transform*>(component.get()) != nullptr) {
         throw InvalidOperationException("An object has exactly one Transform");
@@ -125,20 +125,20 @@ Component* World::AddComponent(GameObject& object, std::unique_ptr<Component> co
     return raw;
 }
 
-void World::AttachChild(Transform& parent, std::unique_ptr<GameObject> child) {
+void World::AttachChild(Transform& parent, std::unique_ptr<SceneObject> child) {
     child->_scene = nullptr;
     child->_transform->_parent = &parent;
     parent._children.push_back(std::move(child));
 }
 
-void World::AttachRoot(Scene& scene, std::unique_ptr<GameObject> root) {
+void World::AttachRoot(Scene& scene, std::unique_ptr<SceneObject> root) {
     root->_scene = &scene;
     root->_transform->_parent = nullptr;
     scene._roots.push_back(std::move(root));
 }
 
-GameObject& World::PlaceTree(std::unique_ptr<GameObject> root, Transform* parent) {
-    GameObject& placed = *root;
+SceneObject& World::PlaceTree(std::unique_ptr<SceneObject> root, Transform* parent) {
+    SceneObject& placed = *root;
     if (parent != nullptr) {
         AttachChild(*parent, std::move(root));
     } else {
@@ -148,39 +148,39 @@ GameObject& World::PlaceTree(std::unique_ptr<GameObject> root, Transform* parent
     return placed;
 }
 
-Scene* World::SceneOf(const GameObject& object) {
-    const GameObject* top = &object;
+Scene* World::SceneOf(const SceneObject& object) {
+    const SceneObject* top = &object;
     while (top->_transform->_parent != nullptr) top = &top->_transform->_parent->gameObject();
     return top->_scene;
 }
 
-std::vector<std::unique_ptr<GameObject>>* World::OwnerList(const GameObject& object) {
+std::vector<std::unique_ptr<SceneObject>>* World::OwnerList(const SceneObject& object) {
     if (Transform* parent = object._transform->_parent) return &parent->_children;
     if (object._scene != nullptr) return &object._scene->_roots;
     return nullptr;
 }
 
-std::unique_ptr<GameObject> World::Detach(GameObject& object) {
+std::unique_ptr<SceneObject> World::Detach(SceneObject& object) {
     auto* list = OwnerList(object);
     if (list == nullptr) return nullptr;
     const auto it =
         std::find_if(list->begin(), list->end(), [&](const auto& o) { return o.get() == &object; });
     if (it == list->end()) return nullptr;
-    std::unique_ptr<GameObject> owned = std::move(*it);
+    std::unique_ptr<SceneObject> owned = std::move(*it);
     list->erase(it);
     owned->_transform->_parent = nullptr;
     owned->_scene = nullptr;
     return owned;
 }
 
-void World::SetActive(GameObject& object, bool value) {
+void World::SetActive(SceneObject& object, bool value) {
     if (object._activeSelf == value) return;
     object._activeSelf = value;
     SyncTree(object);
 }
 
 void World::SetParent(Transform& transform, Transform* parent, bool worldPositionStays) {
-    GameObject& object = transform.gameObject();
+    SceneObject& object = transform.gameObject();
     if (transform._parent == parent || object._destroying) return;
     if (parent != nullptr && parent->IsChildOf(transform)) {
         throw InvalidOperationException("Cannot put '" + object.name() +
@@ -230,14 +230,14 @@ void World::SetSiblingIndex(Transform& transform, int index) {
     }
 }
 
-GameObject* World::Find(std::string_view name) {
+SceneObject* World::Find(std::string_view name) {
     auto& s = State();
     for (Scene* scene : {s.active.get(), s.kept.get()}) {
         if (scene == nullptr) continue;
         for (const auto& root : scene->_roots) {
-            std::vector<GameObject*> tree;
+            std::vector<SceneObject*> tree;
             CollectTree(*root, tree);
-            for (GameObject* o : tree) {
+            for (SceneObject* o : tree) {
                 if (o->name() == name && !o->_destroying && o->activeInHierarchy()) return o;
             }
         }
@@ -247,10 +247,10 @@ GameObject* World::Find(std::string_view name) {
 
 // Lifecycle
 
-void World::SyncTree(GameObject& root) {
-    std::vector<GameObject*> tree;
+void World::SyncTree(SceneObject& root) {
+    std::vector<SceneObject*> tree;
     CollectTree(root, tree);
-    std::vector<Handle<GameObject>> objects(tree.begin(), tree.end());
+    std::vector<Handle<SceneObject>> objects(tree.begin(), tree.end());
     for (const auto& object : objects) {
         if (!object) continue;
         for (const auto& behaviour : BehavioursOf(*object)) {
@@ -260,14 +260,14 @@ void World::SyncTree(GameObject& root) {
 }
 
 void World::SyncBehaviour(Behaviour& behaviour) {
-    GameObject& object = behaviour.gameObject();
+    SceneObject& object = behaviour.gameObject();
     if (behaviour._destroying || object._destroying || SceneOf(object) == nullptr) return;
     if (InEditMode() && !behaviour.RunsInEditMode()) return;
     const Handle<Behaviour> alive(&behaviour);
     if (!behaviour._awoken) {
         if (!object.activeInHierarchy()) return;
         behaviour._awoken = true;
-        Invoke(behaviour, &Behaviour::Awake);
+        Invoke(behaviour, &Behaviour::OnCreate);
         if (!alive || behaviour._destroying) return;
     }
     const bool live = behaviour._enabled && object.activeInHierarchy() && !object._destroying;
@@ -296,7 +296,7 @@ void World::DestroyImmediate(Object* target) {
 }
 
 void World::DestroyNow(Object& target) {
-    if (auto* object = dynamic_cast<GameObject*>(&target)) {
+    if (auto* object = dynamic_cast<SceneObject*>(&target)) {
         DestroyTree(*object);
         return;
     }
@@ -313,20 +313,20 @@ void World::DestroyNow(Object& target) {
     s.assets.erase(it);
 }
 
-void World::DestroyTree(GameObject& root) {
+void World::DestroyTree(SceneObject& root) {
     if (root._destroying) return;
-    std::vector<GameObject*> tree;
+    std::vector<SceneObject*> tree;
     CollectTree(root, tree);
-    for (GameObject* o : tree) o->_destroying = true;
+    for (SceneObject* o : tree) o->_destroying = true;
     // Every OnDisable of the tree, then every OnDestroy, parents first.
-    for (GameObject* o : tree) {
+    for (SceneObject* o : tree) {
         for (const auto& b : BehavioursOf(*o)) {
             if (!b || !b->_live) continue;
             b->_live = false;
             Invoke(*b, &Behaviour::OnDisable);
         }
     }
-    for (GameObject* o : tree) {
+    for (SceneObject* o : tree) {
         for (const auto& b : BehavioursOf(*o)) {
             if (!b || !b->_awoken) continue;
             b->_awoken = false;
@@ -337,7 +337,7 @@ void World::DestroyTree(GameObject& root) {
     // Collected again: the callbacks may have added to the tree.
     tree.clear();
     CollectTree(root, tree);
-    for (GameObject* o : tree) {
+    for (SceneObject* o : tree) {
         for (const auto& c : o->_components) c->MarkDestroyed();
         o->MarkDestroyed();
     }
@@ -371,16 +371,16 @@ void World::DestroyComponent(Component& component) {
     list.erase(it);
 }
 
-void World::DontDestroyOnLoad(Object* target) {
-    GameObject* object = dynamic_cast<GameObject*>(target);
+void World::KeepAcrossSceneLoads(Object* target) {
+    SceneObject* object = dynamic_cast<SceneObject*>(target);
     if (object == nullptr) {
         if (auto* component = dynamic_cast<Component*>(target)) object = &component->gameObject();
     }
     if (object == nullptr || !object->IsAlive()) return;
-    GameObject& root = object->transform().root().gameObject();
+    SceneObject& root = object->transform().root().gameObject();
     auto& s = State();
     if (root._scene == nullptr || root._scene == s.kept.get()) return;
-    if (s.kept == nullptr) s.kept = std::make_unique<Scene>("DontDestroyOnLoad");
+    if (s.kept == nullptr) s.kept = std::make_unique<Scene>("KeepAcrossSceneLoads");
     auto owned = Detach(root);
     if (owned != nullptr) AttachRoot(*s.kept, std::move(owned));
 }
@@ -426,12 +426,12 @@ Scene& World::ActiveScene() {
 }
 
 Scene& World::ReplaceActiveScene(std::unique_ptr<Scene> scene,
-                                 std::vector<std::unique_ptr<GameObject>> roots) {
+                                 std::vector<std::unique_ptr<SceneObject>> roots) {
     auto& s = State();
     Scene& old = ActiveScene();
     // Destroy callbacks may create objects in the old scene; those go too.
     for (int pass = 0; pass < 8 && old.rootCount() > 0; ++pass) {
-        std::vector<Handle<GameObject>> oldRoots;
+        std::vector<Handle<SceneObject>> oldRoots;
         for (const auto& r : old._roots) oldRoots.emplace_back(r.get());
         for (const auto& r : oldRoots) {
             if (r) DestroyTree(*r);
@@ -439,7 +439,7 @@ Scene& World::ReplaceActiveScene(std::unique_ptr<Scene> scene,
     }
     s.deadScenes.push_back(std::move(s.active));
     s.active = std::move(scene);
-    std::vector<Handle<GameObject>> placed;
+    std::vector<Handle<SceneObject>> placed;
     for (auto& r : roots) {
         placed.emplace_back(r.get());
         AttachRoot(*s.active, std::move(r));
@@ -476,8 +476,8 @@ void World::Boot() {
     State() = WorldState{};
 }
 
-void World::FixedUpdate() {
-    RunStage(&Behaviour::FixedUpdate);
+void World::OnPhysicsStep() {
+    RunStage(&Behaviour::OnPhysicsStep);
 }
 
 void World::Update() {
@@ -504,7 +504,7 @@ void World::LateUpdate() {
 void World::Render() {}
 
 void World::Gui() {
-    RunStage(&Behaviour::OnGUI);
+    RunStage(&Behaviour::OnGuiEvent);
 }
 
 void World::EndOfFrame() {
@@ -531,7 +531,7 @@ void World::EndOfFrame() {
 void World::Shutdown() {
     auto& s = State();
     for (int pass = 0; pass < 8; ++pass) {
-        std::vector<Handle<GameObject>> roots;
+        std::vector<Handle<SceneObject>> roots;
         for (Scene* scene : {s.active.get(), s.kept.get()}) {
             if (scene == nullptr) continue;
             for (const auto& r : scene->_roots) roots.emplace_back(r.get());
@@ -555,8 +555,8 @@ void World::Shutdown() {
 void WorldBoot() {
     World::Boot();
 }
-void WorldFixedUpdate() {
-    World::FixedUpdate();
+void WorldOnPhysicsStep() {
+    World::OnPhysicsStep();
 }
 void WorldUpdate() {
     World::Update();

@@ -1,9 +1,9 @@
 #include "support/EngineFixture.h"
 
+#include <unistd.h>
 #include <atomic>
 #include <random>
 #include <string>
-#include <unistd.h>
 
 namespace lunvar::test {
 
@@ -24,16 +24,20 @@ TempDir::~TempDir() {
 engine::BootOptions EngineTest::Options() {
     engine::BootOptions options;
     options.dataPath = temp.path() / "Data";
-    options.persistentDataPath = temp.path() / "Persistent";
+    options.persistentDataFolder = temp.path() / "Persistent";
     options.builtinResourcesPath = temp.path() / "BuiltinResources";
     std::filesystem::create_directories(options.dataPath);
     std::filesystem::create_directories(options.builtinResourcesPath);
     return options;
 }
 
-void EngineTest::SetUp() { engine::Engine::Boot(Options()); }
+void EngineTest::SetUp() {
+    engine::Engine::Boot(Options());
+}
 
-void EngineTest::TearDown() { engine::Engine::Shutdown(); }
+void EngineTest::TearDown() {
+    engine::Engine::Shutdown();
+}
 
 void EngineTest::Reboot() {
     engine::Engine::Shutdown();

@@ -14,13 +14,13 @@ class LogSpy {
 public:
     LogSpy()
         : _subscription(engine::EngineLog::SubscribeThreaded(
-              [this](const std::string& message, const std::string&, engine::LogType type) {
+              [this](const std::string& message, const std::string&, engine::LogKind type) {
                   const std::lock_guard lock(_mutex);
                   _entries.emplace_back(type, message);
               })) {}
 
     // The messages of that kind, in the order they were logged.
-    std::vector<std::string> Messages(engine::LogType type) const {
+    std::vector<std::string> Messages(engine::LogKind type) const {
         const std::lock_guard lock(_mutex);
         std::vector<std::string> result;
         for (const auto& [t, message] : _entries) {
@@ -31,7 +31,7 @@ public:
 
 private:
     mutable std::mutex _mutex;
-    std::vector<std::pair<engine::LogType, std::string>> _entries;
+    std::vector<std::pair<engine::LogKind, std::string>> _entries;
     engine::LogSubscription _subscription;
 };
 

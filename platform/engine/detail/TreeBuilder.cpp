@@ -2,7 +2,7 @@
 
 #include "platform/engine/Exceptions.h"
 #include "platform/engine/FieldReader.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/engine/TypeRegistry.h"
 #include "platform/engine/detail/World.h"
 
@@ -20,7 +20,7 @@ struct PendingFields {
 
 std::string NameOf(const Json& object) {
     const auto it = object.find("name");
-    return it != object.end() && it->is_string() ? it->get<std::string>() : std::string("GameObject");
+    return it != object.end() && it->is_string() ? it->get<std::string>() : std::string("SceneObject");
 }
 
 // Checked before anything is built, so that the common errors leave nothing to undo.
@@ -54,7 +54,7 @@ glm::vec3 ReadVec3(const Json& transform, const char* key, glm::vec3 fallback) {
     return {it->at(0).get<float>(), it->at(1).get<float>(), it->at(2).get<float>()};
 }
 
-std::unique_ptr<GameObject> BuildObject(const Json& doc, std::vector<PendingFields>& pending) {
+std::unique_ptr<SceneObject> BuildObject(const Json& doc, std::vector<PendingFields>& pending) {
     static const Json noFields = Json::object();
     const std::string name = NameOf(doc);
     auto object = World::NewDetached(name);
@@ -91,15 +91,16 @@ std::unique_ptr<GameObject> BuildObject(const Json& doc, std::vector<PendingFiel
 
 }  // namespace
 
-std::vector<std::unique_ptr<GameObject>> TreeBuilder::Build(const Json& objects, const std::string& context) {
+std::vector<std::unique_ptr<SceneObject>> TreeBuilder::Build(const Json& objects,
+                                                             const std::string& context) {
     if (!objects.is_array()) throw FormatException("The objects of " + context + " are not an array");
     for (const auto& o : objects) Validate(o, context);
 
-    std::vector<std::unique_ptr<GameObject>> roots;
+    std::vector<std::unique_ptr<SceneObject>> roots;
     std::vector<PendingFields> pending;
     for (const auto& o : objects) roots.push_back(BuildObject(o, pending));
 
-    const auto resolve = [&roots](std::string_view path) -> GameObject* {
+    const auto resolve = [&roots](std::string_view path) -> SceneObject* {
         const auto slash = path.find('/');
         const auto top = path.substr(0, slash);
         for (const auto& root : roots) {

@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 namespace engine {
-class GameObject;
+class SceneObject;
 }
 
 namespace engine::detail {
@@ -18,8 +18,8 @@ namespace engine::detail {
 class TreeBuilder {
 public:
     // context names the document in messages, e.g. "scene 'Launch'".
-    static std::vector<std::unique_ptr<GameObject>> Build(const nlohmann::ordered_json& objects,
-                                                          const std::string& context);
+    static std::vector<std::unique_ptr<SceneObject>> Build(const nlohmann::ordered_json& objects,
+                                                           const std::string& context);
 };
 
 }  // namespace engine::detail

@@ -9,41 +9,41 @@ namespace engine {
 class Asset;
 class Behaviour;
 class Component;
-class GameObject;
+class SceneObject;
 class Object;
 class Scene;
 class Transform;
 }  // namespace engine
 
-// The scene-object world behind GameObject, Transform, Behaviour, scenes and resources: ownership moves,
+// The scene-object world behind SceneObject, Transform, Behaviour, scenes and resources: ownership moves,
 // lifecycle calls and destruction. Engine use only; like the rest of the world, main thread only.
 namespace engine::detail {
 
 class World {
 public:
     // A root of the active scene.
-    static GameObject* CreateGameObject(std::string name);
+    static SceneObject* CreateSceneObject(std::string name);
     // An object outside every scene: it gets no lifecycle calls until it is placed in one.
-    static std::unique_ptr<GameObject> NewDetached(std::string name);
-    static Component* AddComponent(GameObject& object, std::unique_ptr<Component> component);
-    static void AttachChild(Transform& parent, std::unique_ptr<GameObject> child);
-    static void AttachRoot(Scene& scene, std::unique_ptr<GameObject> root);
+    static std::unique_ptr<SceneObject> NewDetached(std::string name);
+    static Component* AddComponent(SceneObject& object, std::unique_ptr<Component> component);
+    static void AttachChild(Transform& parent, std::unique_ptr<SceneObject> child);
+    static void AttachRoot(Scene& scene, std::unique_ptr<SceneObject> root);
     // Places a built tree under parent (or as a root of the active scene) and starts its lifecycle.
-    static GameObject& PlaceTree(std::unique_ptr<GameObject> root, Transform* parent);
+    static SceneObject& PlaceTree(std::unique_ptr<SceneObject> root, Transform* parent);
 
     // Brings the lifecycle of the tree's behaviours in line with their objects' state, parents first.
-    static void SyncTree(GameObject& root);
+    static void SyncTree(SceneObject& root);
     static void SyncBehaviour(Behaviour& behaviour);
-    static void SetActive(GameObject& object, bool value);
+    static void SetActive(SceneObject& object, bool value);
     static void SetParent(Transform& transform, Transform* parent, bool worldPositionStays);
     static int GetSiblingIndex(const Transform& transform);
     static void SetSiblingIndex(Transform& transform, int index);
-    static GameObject* Find(std::string_view name);
-    static Scene* SceneOf(const GameObject& object);
+    static SceneObject* Find(std::string_view name);
+    static Scene* SceneOf(const SceneObject& object);
 
     static void Destroy(Object* target, double delaySeconds);
     static void DestroyImmediate(Object* target);
-    static void DontDestroyOnLoad(Object* target);
+    static void KeepAcrossSceneLoads(Object* target);
 
     static Asset* AdoptAsset(std::unique_ptr<Asset> asset);
     static Asset* FindCachedResource(const std::string& name, std::type_index type);
@@ -52,10 +52,10 @@ public:
     static Scene& ActiveScene();
     // Destroys the active scene's objects, then makes scene (with its built roots) the active one.
     static Scene& ReplaceActiveScene(std::unique_ptr<Scene> scene,
-                                     std::vector<std::unique_ptr<GameObject>> roots);
+                                     std::vector<std::unique_ptr<SceneObject>> roots);
 
     static void Boot();
-    static void FixedUpdate();
+    static void OnPhysicsStep();
     static void Update();
     static void LateUpdate();
     static void Render();
@@ -65,10 +65,10 @@ public:
 
 private:
     static void DestroyNow(Object& target);
-    static void DestroyTree(GameObject& root);
+    static void DestroyTree(SceneObject& root);
     static void DestroyComponent(Component& component);
-    static std::unique_ptr<GameObject> Detach(GameObject& object);
-    static std::vector<std::unique_ptr<GameObject>>* OwnerList(const GameObject& object);
+    static std::unique_ptr<SceneObject> Detach(SceneObject& object);
+    static std::vector<std::unique_ptr<SceneObject>>* OwnerList(const SceneObject& object);
     static void RunStage(void (Behaviour::*method)());
     static void RunAfterFirstSceneHooks();
     static void CollectGarbageIfIdle();

@@ -4,7 +4,7 @@
 namespace engine::detail {
 
 void WorldBoot();
-void WorldFixedUpdate();
+void WorldOnPhysicsStep();
 // Pending starts, then every update.
 void WorldUpdate();
 void WorldLateUpdate();

@@ -7,11 +7,11 @@ namespace tasks::detail {
 double DelayClock(DelayType delayType, Timing timing) {
     switch (delayType) {
         case DelayType::GameTime:
-            return timing == Timing::FixedUpdate ? engine::Time::fixedTime() : engine::Time::time();
+            return timing == Timing::OnPhysicsStep ? engine::Time::fixedTime() : engine::Time::time();
         case DelayType::UnscaledTime:
             return engine::Time::unscaledTime();
         case DelayType::Realtime:
-            return engine::Time::realtimeSinceStartup();
+            return engine::Time::realTimeSinceStart();
     }
     return engine::Time::time();
 }

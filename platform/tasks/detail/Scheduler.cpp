@@ -11,7 +11,7 @@
 namespace tasks::detail {
 namespace {
 
-constexpr std::array<Timing, 4> kTimings = {Timing::FixedUpdate, Timing::Update, Timing::LateUpdate,
+constexpr std::array<Timing, 4> kTimings = {Timing::OnPhysicsStep, Timing::Update, Timing::LateUpdate,
                                             Timing::EndOfFrame};
 // Tasks run after other facilities hung on the same stage with a lower order.
 constexpr int kStageOrder = 0;
@@ -29,8 +29,8 @@ SchedulerState& State() {
 
 engine::Stage ToStage(Timing timing) {
     switch (timing) {
-        case Timing::FixedUpdate:
-            return engine::Stage::FixedUpdate;
+        case Timing::OnPhysicsStep:
+            return engine::Stage::OnPhysicsStep;
         case Timing::Update:
             return engine::Stage::Update;
         case Timing::LateUpdate:

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "ClassifiedConsole/Runtime/CDebug/LogLock.h"
+#include "platform/engine/BuiltinResources.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/EngineLog.h"
 #include "platform/engine/FieldReader.h"
 #include "platform/engine/Handle.h"
-#include "platform/engine/Resources.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ CDebugSettings* CDebugSettings::Instance() {
     const std::lock_guard lock(CDebugLogLock());
     // Another thread may have loaded it while this one waited for the lock.
     if (CDebugSettings* current = HeldAlive()) return current;
-    if (CDebugSettings* loaded = engine::Resources::Load<CDebugSettings>(ResourceName)) {
+    if (CDebugSettings* loaded = engine::BuiltinResources::Load<CDebugSettings>(ResourceName)) {
         Hold(loaded);
         return loaded;
     }

@@ -4,10 +4,10 @@
 #include <string_view>
 
 #include "Lib/Base/GamePackExtensions.h"
+#include "platform/engine/BuiltinResources.h"
 #include "platform/engine/EngineLog.h"
 #include "platform/engine/Exceptions.h"
 #include "platform/engine/FieldReader.h"
-#include "platform/engine/Resources.h"
 
 engine::Handle<GamePackConfig> GamePackConfig::Instance;
 
@@ -43,7 +43,7 @@ void ReadJsonField(const nlohmann::ordered_json& json, const char* key, T& out) 
 }  // namespace
 
 GamePackConfig* GamePackConfig::LoadBuiltin() {
-    return engine::Resources::Load<GamePackConfig>(ResourceName);
+    return engine::BuiltinResources::Load<GamePackConfig>(ResourceName);
 }
 
 int32_t GamePackConfig::PackVersion() const {

@@ -17,8 +17,8 @@
 #include "ClassifiedConsole/Runtime/CDebug/LogWriterFactory.h"
 #include "ConsoleTestSupport.h"
 #include "platform/engine/EngineLog.h"
-#include "platform/engine/GameObject.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/engine/TypeRegistry.h"
 #include "platform/engine/Utf.h"
 
@@ -27,8 +27,8 @@ namespace {
 using console_test::ConsoleTest;
 using console_test::Lines;
 
-engine::GameObject* g_context = nullptr;
-using ObjectHandle = engine::Handle<engine::GameObject>;
+engine::SceneObject* g_context = nullptr;
+using ObjectHandle = engine::Handle<engine::SceneObject>;
 
 // One caller per public form, so that each shows up by name as the first stack line.
 [[gnu::noinline]] void Caller01() {
@@ -139,7 +139,7 @@ const Form kForms[] = {
 using CDebugEntryPoints = ConsoleTest;
 
 TEST_F(CDebugEntryPoints, EveryFormFilesItsLevelWithTheStackStartingAtItsCaller) {
-    g_context = engine::GameObject::Create("Context");
+    g_context = engine::SceneObject::Create("Context");
     for (const Form& form : kForms) form.call();
     ASSERT_EQ(Count(), static_cast<int32_t>(std::size(kForms)));
     for (int32_t i = 0; i < Count(); ++i) {
@@ -165,7 +165,7 @@ TEST_F(CDebugEntryPoints, EveryFormFilesItsLevelWithTheStackStartingAtItsCaller)
 }
 
 TEST_F(CDebugEntryPoints, DestroyedContextIsFiledAsNoObject) {
-    const ObjectHandle gone(engine::GameObject::Create("Gone"));
+    const ObjectHandle gone(engine::SceneObject::Create("Gone"));
     engine::Object::DestroyImmediate(gone.Get());
     CDebug::Log("m", gone, 5);
     CDebug::LogError("m", static_cast<const engine::Object*>(nullptr), 5);
@@ -332,11 +332,11 @@ TEST_F(EngineCapture, EnabledKindsAreFiledUnderTheEngineSubSystem) {
     settings->ErrorWriteLine(0);
     CDebugBosster::RuntimeOnLoad();  // subscribes once only
     EXPECT_TRUE(CDebugBosster::hasListenEngineLog());
-    engine::EngineLog::Write(engine::LogType::Error, "err", "f1\nf2\n");
-    engine::EngineLog::Write(engine::LogType::Assert, "assert", "f1\n");
-    engine::EngineLog::Write(engine::LogType::Warning, "warn", "f1\nf2\n");
-    engine::EngineLog::Write(engine::LogType::Log, "log", "f1\nf2\n");
-    engine::EngineLog::Write(engine::LogType::Exception, "boom", "f1\nf2\n");
+    engine::EngineLog::Write(engine::LogKind::Error, "err", "f1\nf2\n");
+    engine::EngineLog::Write(engine::LogKind::Assert, "assert", "f1\n");
+    engine::EngineLog::Write(engine::LogKind::Warning, "warn", "f1\nf2\n");
+    engine::EngineLog::Write(engine::LogKind::Log, "log", "f1\nf2\n");
+    engine::EngineLog::Write(engine::LogKind::Exception, "boom", "f1\nf2\n");
     ASSERT_EQ(Count(), 4);
     const LogLevel levels[] = {LogLevel::Error, LogLevel::Warning, LogLevel::Log, LogLevel::Exception};
     const char* texts[] = {"err\n", "warn\nf1\nf2\n", "log\nf1\nf2\n", "boom\nf1\nf2\n"};

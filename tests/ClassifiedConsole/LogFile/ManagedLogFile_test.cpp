@@ -15,7 +15,7 @@
 #include "ClassifiedConsole/Runtime/CDebugSettings.h"
 #include "LogFileTestSupport.h"
 #include "platform/engine/Exceptions.h"
-#include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/PlayerPreferences.h"
 
 // Reaches the date-folder removal, which nothing in the console calls.
 class ManagedLogFileTestAccess {
@@ -31,7 +31,7 @@ class ManagedLogFileTest : public LogFileTest {
 protected:
     // Starts from a stored current number, as a later run does.
     void StartAt(int32_t number) {
-        engine::PlayerPrefs::SetInt("LogFileId", number);
+        engine::PlayerPreferences::SetInt("LogFileId", number);
         ManagedLogFile::ResetForTests();
     }
     void MakeArchive(int32_t number, bool withRecord = true) {
@@ -52,7 +52,7 @@ TEST_F(ManagedLogFileTest, FirstRecordOfAFreshInstallationCreatesArchiveZero) {
     EXPECT_EQ(Names(Archive(0)), (std::vector<std::string>{"Res", "_Indexer_"}));
     EXPECT_EQ(ReadBytes(Archive(0) / "_Indexer_"), std::string(Bom) + "0_5_1_1700000000_0_0_5_Res\n");
     EXPECT_EQ(ManagedLogFile::currentFileId(), 0);
-    EXPECT_FALSE(engine::PlayerPrefs::HasKey("LogFileId"));
+    EXPECT_FALSE(engine::PlayerPreferences::HasKey("LogFileId"));
     EXPECT_EQ(ManagedLogFile::Current().logCount(), 1);
     EXPECT_EQ(ManagedLogFile::Current()[0].msg(), "Hello");
 }
@@ -166,7 +166,7 @@ TEST_F(ManagedLogFileTest, ArchiveOnPlayMovesOnAndPrunesOutsideTheKeepWindow) {
     ManagedLogFile::TryArchiveOnPlay();
 
     EXPECT_EQ(ManagedLogFile::currentFileId(), 6);
-    EXPECT_EQ(engine::PlayerPrefs::GetInt("LogFileId"), 6);
+    EXPECT_EQ(engine::PlayerPreferences::GetInt("LogFileId"), 6);
     EXPECT_EQ(changed, 1);
     EXPECT_EQ(Names(Root()), (std::vector<std::string>{"-1", "-2", "4", "5", "notes"}));
     EXPECT_EQ(Opened(), (std::vector<int32_t>{-2, -1}));
@@ -291,7 +291,7 @@ TEST_F(ManagedLogFileTest, CleanUpDeletesTheRootAndRestartsAtOne) {
     ManagedLogFile::CleanUpManagedLogFile();
     EXPECT_FALSE(fs::exists(Root()));
     EXPECT_EQ(ManagedLogFile::currentFileId(), 1);
-    EXPECT_EQ(engine::PlayerPrefs::GetInt("LogFileId"), 1);
+    EXPECT_EQ(engine::PlayerPreferences::GetInt("LogFileId"), 1);
     EXPECT_EQ(changed, 1);
     EXPECT_TRUE(Opened().empty());
     ManagedLogFile::WriteLog(Record("new"));
@@ -363,7 +363,7 @@ TEST_F(ManagedLogFileTest, DateFoldersThreeDaysOldAreRemovedAndOtherNamesReporte
     std::vector<std::string> expected{"2021-02-30", "2021-1-01", "7", DateName(2), DateName(0)};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(Names(Root()), expected);
-    auto messages = spy.Messages(engine::LogType::Log);
+    auto messages = spy.Messages(engine::LogKind::Log);
     std::sort(messages.begin(), messages.end());
     EXPECT_EQ(messages, (std::vector<std::string>{"字符串格式不正确，无法解析为日期。2021-02-30",
                                                   "字符串格式不正确，无法解析为日期。2021-1-01",

@@ -147,7 +147,7 @@ TEST_F(CmdTest, ContentLosesLineBreaksAndTheModuleIsChosenOnce) {
 TEST_F(CmdTest, MissingModuleWarnsWithTheTrailingBlankAndFindsNothing) {
     settings->SubSystemDefinedAssembly() = {"Missing"};
     Cmd cmd;
-    EXPECT_EQ(log.Count(engine::LogType::Warning, "未找到Assembly Missing "), 1);
+    EXPECT_EQ(log.Count(engine::LogKind::Warning, "未找到Assembly Missing "), 1);
     cmd.cmdContent("N1.N2.Panel.Ping");
     EXPECT_FALSE(cmd.cmdValid());
     EXPECT_FALSE(cmd.ExecuteCmd());

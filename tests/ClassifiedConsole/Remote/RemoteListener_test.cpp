@@ -14,8 +14,8 @@
 #include "ClassifiedConsole/Runtime/Cmd/CmdRegistration.h"
 #include "RemoteTestSupport.h"
 #include "platform/engine/Exceptions.h"
-#include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/engine/TypeRegistry.h"
 
 namespace {
@@ -43,7 +43,7 @@ class RemoteListener : public RemoteTest {};
 TEST_F(RemoteListener, HandshakeAnswersTheIdentityAndOtherGetsAnswerGetWithTheJsonContentType) {
     ASSERT_EQ(CDebugRemoteListener::Start(false), Prefix());
     EXPECT_EQ(CDebugRemoteListener::ListeningIpAddress(), Prefix());
-    EXPECT_EQ(log.Count(engine::LogType::Log, "[CDebugRemoteListener] Listen URL " + Prefix()), 1);
+    EXPECT_EQ(log.Count(engine::LogKind::Log, "[CDebugRemoteListener] Listen URL " + Prefix()), 1);
 
     const RawAnswer handshake = RawExchange(port, RawRequest("GET", "/", {}, ""));
     EXPECT_EQ(handshake.status, 200);
@@ -204,13 +204,13 @@ TEST_F(RemoteListener, MalformedBodiesAnswerEmptyWithOneWarningEachAndTheLoopGoe
         EXPECT_EQ(answer.status, 200) << body.substr(0, 40);
         EXPECT_EQ(answer.body, "") << body.substr(0, 40);
         EXPECT_EQ(answer.Header("Content-Type"), JsonContentType);
-        EXPECT_EQ(log.Count(engine::LogType::Warning, "Request not served"), ++expectedWarnings)
+        EXPECT_EQ(log.Count(engine::LogKind::Warning, "Request not served"), ++expectedWarnings)
             << body.substr(0, 40);
     }
     const RawAnswer tooLarge = RawExchange(port, RawRequest("POST", "/", std::string(1024 * 1024 + 1, ' ')));
     EXPECT_EQ(tooLarge.status, 200);
     EXPECT_EQ(tooLarge.body, "");
-    EXPECT_EQ(log.Count(engine::LogType::Warning, "Request not served"), expectedWarnings + 1);
+    EXPECT_EQ(log.Count(engine::LogKind::Warning, "Request not served"), expectedWarnings + 1);
 
     LogFileNetRequestParam count;
     count.IsGetLogCount = true;
@@ -247,7 +247,7 @@ TEST_F(RemoteListener, RequestsWithoutTheRightKeyGet401AndAnEmptyBody) {
 TEST_F(RemoteListener, WithoutAKeyOnlyTheHandshakeIsAnsweredAfterOneWarning) {
     settings->remoteAccessKey.clear();
     ASSERT_EQ(CDebugRemoteListener::Start(false), Prefix());
-    EXPECT_EQ(log.Count(engine::LogType::Warning, "No remote access key is set"), 1);
+    EXPECT_EQ(log.Count(engine::LogKind::Warning, "No remote access key is set"), 1);
     EXPECT_EQ(RawExchange(port, RawRequest("GET", "/", {}, "")).body, CDebugRemoteListener::IdentityText);
     EXPECT_EQ(RawExchange(port, RawRequest("GET", "/x", {}, "")).status, 401);
     // "Bearer " with an empty key must not match the empty setting.
@@ -255,7 +255,7 @@ TEST_F(RemoteListener, WithoutAKeyOnlyTheHandshakeIsAnsweredAfterOneWarning) {
         "POST / HTTP/1.1\r\nHost: x\r\nConnection: close\r\nAuthorization: Bearer \r\n"
         "Content-Length: 2\r\n\r\n{}";
     EXPECT_EQ(RawExchange(port, raw).status, 401);
-    EXPECT_EQ(log.Count(engine::LogType::Warning, "No remote access key is set"), 1);
+    EXPECT_EQ(log.Count(engine::LogKind::Warning, "No remote access key is set"), 1);
 }
 
 TEST_F(RemoteListener, SecondStartOnThePortRaisesAndKeepsTheStoredPrefix) {
@@ -278,7 +278,7 @@ TEST_F(RemoteListener, PortTakenByAnotherProgramGivesEmptyTextAndALaterStartTrie
         ASSERT_EQ(::listen(blocker.fd(), 1), 0);
         EXPECT_EQ(CDebugRemoteListener::Start(false), "");
         EXPECT_EQ(CDebugRemoteListener::ListeningIpAddress(), "");
-        EXPECT_GE(log.Count(engine::LogType::Exception, ""), 1);
+        EXPECT_GE(log.Count(engine::LogKind::Exception, ""), 1);
     }
     EXPECT_EQ(CDebugRemoteListener::Start(false), Prefix());
 }
@@ -288,7 +288,7 @@ TEST_F(RemoteListener, PortZeroStartsNothingAndTheTableStaysFree) {
     settings->port(-1);
     EXPECT_EQ(CDebugRemoteListener::Start(false), "");
     EXPECT_EQ(CDebugRemoteListener::ListeningIpAddress(), "");
-    EXPECT_EQ(log.Count(engine::LogType::Exception, "port 0"), 1);
+    EXPECT_EQ(log.Count(engine::LogKind::Exception, "port 0"), 1);
     settings->port(port);
     EXPECT_EQ(CDebugRemoteListener::Start(false), Prefix());
     settings->port(0);
@@ -299,8 +299,8 @@ TEST_F(RemoteListener, PortZeroStartsNothingAndTheTableStaysFree) {
 TEST_F(RemoteListener, UnusableProbeAddressStartsNothingAndALaterStartProbesAgain) {
     settings->remoteProbeAddress = "no.such.address";
     EXPECT_EQ(CDebugRemoteListener::Start(false), "");
-    EXPECT_EQ(log.Count(engine::LogType::Exception, ""), 1);
-    EXPECT_EQ(engine::GameObject::Find("ForRemoteListenerOnGameExit"), nullptr);
+    EXPECT_EQ(log.Count(engine::LogKind::Exception, ""), 1);
+    EXPECT_EQ(engine::SceneObject::Find("ForRemoteListenerOnGameExit"), nullptr);
     settings->remoteProbeAddress = "127.0.0.1";
     EXPECT_EQ(CDebugRemoteListener::Start(false), Prefix());
     EXPECT_EQ(RemoteListenerManager::Instance().myIp(), "http://127.0.0.1");
@@ -308,7 +308,7 @@ TEST_F(RemoteListener, UnusableProbeAddressStartsNothingAndALaterStartProbesAgai
 
 TEST_F(RemoteListener, DestroyingTheExitObjectStopsTheListener) {
     StartAndConnect();
-    engine::GameObject* exitObject = engine::GameObject::Find("ForRemoteListenerOnGameExit");
+    engine::SceneObject* exitObject = engine::SceneObject::Find("ForRemoteListenerOnGameExit");
     ASSERT_NE(exitObject, nullptr);
     engine::Object::DestroyImmediate(exitObject);
     // Nothing listens any more: the request gets no answer, which drops the connection.
@@ -329,7 +329,7 @@ protected:
 
 TEST_F(RemoteListenerInEditor, IgnoreEditorStartsNothingAndKeepsThePrefix) {
     EXPECT_EQ(CDebugRemoteListener::Start(true), "");
-    EXPECT_EQ(engine::GameObject::Find("ForRemoteListenerOnGameExit"), nullptr);
+    EXPECT_EQ(engine::SceneObject::Find("ForRemoteListenerOnGameExit"), nullptr);
     EXPECT_EQ(CDebugRemoteListener::Start(false), Prefix());
     EXPECT_EQ(CDebugRemoteListener::Start(true), "");
     EXPECT_EQ(CDebugRemoteListener::ListeningIpAddress(), Prefix());

@@ -41,9 +41,9 @@ TEST_F(RemoteRequestorTest, ConnectsWithOrWithoutTheScheme) {
     EXPECT_EQ(requestor.remoteUrl(), "http://" + Address());
     EXPECT_EQ(requestor.state(), State::ConnectedToRemote);
     EXPECT_EQ(changes, (std::vector<State>{State::Connecting, State::ConnectedToRemote}));
-    EXPECT_EQ(log.Count(engine::LogType::Log, "TryConnect http://" + Address()), 1);
+    EXPECT_EQ(log.Count(engine::LogKind::Log, "TryConnect http://" + Address()), 1);
     EXPECT_EQ(
-        log.Count(engine::LogType::Log, "[RemoteRequestor] Connect To http://" + Address() + " Successfully"),
+        log.Count(engine::LogKind::Log, "[RemoteRequestor] Connect To http://" + Address() + " Successfully"),
         1);
 
     RemoteRequestor second;
@@ -58,7 +58,7 @@ TEST_F(RemoteRequestorTest, WrongIdentityOrTrailingSlashFailsTheHandshake) {
     EXPECT_EQ(requestor.state(), State::NoConnection);
     EXPECT_EQ(requestor.remoteUrl(), "");
     EXPECT_EQ(
-        log.Count(engine::LogType::Error, "[RemoteRequestor] Failed To Connect http://" + Address() + "/"),
+        log.Count(engine::LogKind::Error, "[RemoteRequestor] Failed To Connect http://" + Address() + "/"),
         1);
 
     EXPECT_FALSE(Await(requestor.TryConnect(Address(), "AnotherListener")));
@@ -112,7 +112,7 @@ TEST_F(RemoteRequestorTest, RefusedAnswerDropsTheConnectionAndLogsOrFails) {
     LogFileNetRequestParam list;
     list.IsGetLogFileList = true;
     EXPECT_EQ(Await(requestor.PostAsync(list.ToJson(), false)), "Error Code : 401");
-    EXPECT_EQ(log.Count(engine::LogType::Exception, "[RemoteRequestor] Post Error Code : 401"), 1);
+    EXPECT_EQ(log.Count(engine::LogKind::Exception, "[RemoteRequestor] Post Error Code : 401"), 1);
     EXPECT_EQ(requestor.state(), State::NoConnection);
     EXPECT_EQ(requestor.remoteUrl(), "");
 
@@ -123,7 +123,7 @@ TEST_F(RemoteRequestorTest, RefusedAnswerDropsTheConnectionAndLogsOrFails) {
     // With nothing listening no answer comes: code 0, and the handshake ends false.
     RemoteRequestor nowhere;
     EXPECT_FALSE(Await(nowhere.TryConnect<CDebugRemoteListener>("127.0.0.1:" + std::to_string(FreePort()))));
-    EXPECT_EQ(log.Count(engine::LogType::Exception, "[RemoteRequestor] Get Error Code : 0"), 1);
+    EXPECT_EQ(log.Count(engine::LogKind::Exception, "[RemoteRequestor] Get Error Code : 0"), 1);
     EXPECT_EQ(nowhere.state(), State::NoConnection);
 }
 

@@ -79,7 +79,7 @@ class LogCollector {
 public:
     LogCollector() {
         _subscription = engine::EngineLog::SubscribeThreaded(
-            [this](const std::string& message, const std::string& stack, engine::LogType type) {
+            [this](const std::string& message, const std::string& stack, engine::LogKind type) {
                 const std::lock_guard lock(_mutex);
                 _entries.push_back(std::string(engine::ToString(type)) + "|" + message + "|" + stack);
             });
@@ -89,7 +89,7 @@ public:
         return _entries;
     }
     // Entries of that kind whose message contains the text.
-    int Count(engine::LogType type, const std::string& text) const {
+    int Count(engine::LogKind type, const std::string& text) const {
         const std::string prefix = std::string(engine::ToString(type)) + "|";
         int n = 0;
         for (const auto& e : Entries()) {

@@ -9,7 +9,7 @@
 
 #include "ClassifiedConsole/Runtime/CDebug/CDebugConfig.h"
 #include "platform/engine/EngineLog.h"
-#include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/PlayerPreferences.h"
 #include "support/EngineFixture.h"
 #include "support/LogSpy.h"
 
@@ -147,7 +147,7 @@ TEST_F(CDebugSettingsAsset, StoredValuesAreReadByStoredNameAndNotNormalised) {
     // The record limit is not a stored field.
     EXPECT_EQ(s->limitLogCount(), 100000);
     EXPECT_EQ(CDebugSettings::Instance(), s);
-    EXPECT_TRUE(spy.Messages(engine::LogType::Warning).empty());
+    EXPECT_TRUE(spy.Messages(engine::LogKind::Warning).empty());
 }
 
 TEST_F(CDebugSettingsAsset, AbsentFieldsKeepTheirDefaults) {
@@ -165,7 +165,7 @@ TEST_F(CDebugSettingsAsset, MissingOutsideTheEditorGivesDefaultsAndOneWarning) {
     EXPECT_EQ(CDebugSettings::Instance(), s);
     EXPECT_EQ(s->port(), 34599);
     EXPECT_EQ(s->SubSystemDefinedAssembly(), std::vector<std::string>{"Lunvar"});
-    const auto warnings = spy.Messages(engine::LogType::Warning);
+    const auto warnings = spy.Messages(engine::LogKind::Warning);
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].find("CDebugSettings"), std::string::npos);
 }
@@ -180,7 +180,7 @@ TEST_F(CDebugSettingsEditorAsset, MissingInTheEditorGivesDefaultsSilently) {
     CDebugSettings* s = CDebugSettings::Instance();
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->keepLogFileCount(), 3);
-    EXPECT_TRUE(spy.Messages(engine::LogType::Warning).empty());
+    EXPECT_TRUE(spy.Messages(engine::LogKind::Warning).empty());
 }
 
 TEST_F(CDebugSettingsAsset, DestroyedInstanceIsLoadedAgain) {
@@ -218,7 +218,7 @@ TEST_F(CDebugSettingsShipped, ShippedAssetListsTheBaseProgramAndTheBaseLibrary) 
     EXPECT_EQ(s->LogWriteLine(), -1);
     EXPECT_EQ(s->keepLogFileCount(), 3);
     EXPECT_TRUE(s->catchNativeException);
-    EXPECT_TRUE(spy.Messages(engine::LogType::Warning).empty());
+    EXPECT_TRUE(spy.Messages(engine::LogKind::Warning).empty());
 }
 
 using CDebugConfigTest = lunvar::test::EngineTest;
@@ -228,12 +228,12 @@ TEST_F(CDebugConfigTest, ArchiveOnPlayOverItsPreference) {
     EXPECT_TRUE(CDebugConfig::ArchiveOnPlay());
     CDebugConfig::ArchiveOnPlay(false);
     EXPECT_FALSE(CDebugConfig::ArchiveOnPlay());
-    EXPECT_EQ(engine::PlayerPrefs::GetInt("CDebugConfig.ArchiveOnPlay", -1), 0);
+    EXPECT_EQ(engine::PlayerPreferences::GetInt("CDebugConfig.ArchiveOnPlay", -1), 0);
     CDebugConfig::ArchiveOnPlay(true);
     EXPECT_TRUE(CDebugConfig::ArchiveOnPlay());
-    EXPECT_EQ(engine::PlayerPrefs::GetInt("CDebugConfig.ArchiveOnPlay", -1), 1);
+    EXPECT_EQ(engine::PlayerPreferences::GetInt("CDebugConfig.ArchiveOnPlay", -1), 1);
     // Only 1 means on.
-    engine::PlayerPrefs::SetInt("CDebugConfig.ArchiveOnPlay", 2);
+    engine::PlayerPreferences::SetInt("CDebugConfig.ArchiveOnPlay", 2);
     EXPECT_FALSE(CDebugConfig::ArchiveOnPlay());
 }
 

@@ -11,7 +11,7 @@
 #include "ClassifiedConsole/Runtime/CDebug/CDebugSubSystem/CDebugSubSystemLabelAttribute.h"
 #include "ClassifiedConsole/Runtime/CDebugSettings.h"
 #include "platform/engine/EngineLog.h"
-#include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/PlayerPreferences.h"
 #include "platform/engine/TypeRegistry.h"
 #include "support/EngineFixture.h"
 
@@ -57,7 +57,7 @@ protected:
         EngineTest::SetUp();
         Config::ResetForTests();
         _subscription = engine::EngineLog::SubscribeThreaded(
-            [this](const std::string& message, const std::string&, engine::LogType type) {
+            [this](const std::string& message, const std::string&, engine::LogKind type) {
                 const std::lock_guard lock(_mutex);
                 _log.push_back({type, message});
                 if (onLog) onLog();
@@ -79,7 +79,7 @@ protected:
     void ListModules(std::vector<std::string> names) {
         CDebugSettings::Instance()->SubSystemDefinedAssembly() = std::move(names);
     }
-    std::vector<std::string> Messages(engine::LogType type) {
+    std::vector<std::string> Messages(engine::LogKind type) {
         const std::lock_guard lock(_mutex);
         std::vector<std::string> result;
         for (const auto& [t, m] : _log) {
@@ -92,7 +92,7 @@ protected:
 
 private:
     std::mutex _mutex;
-    std::vector<std::pair<engine::LogType, std::string>> _log;
+    std::vector<std::pair<engine::LogKind, std::string>> _log;
     std::vector<std::string> _modules;
     engine::LogSubscription _subscription;
 };
@@ -129,8 +129,8 @@ TEST_F(SubSystemRegistry, MembersAreCollectedInUnsignedValueOrder) {
     // A member without a label is labelled by its name.
     EXPECT_EQ(Config::GetSubSystemLabel(1), "UI");
     EXPECT_EQ(Config::GetSubSystemName(-1), "Lua");
-    EXPECT_TRUE(Messages(engine::LogType::Error).empty());
-    EXPECT_TRUE(Messages(engine::LogType::Exception).empty());
+    EXPECT_TRUE(Messages(engine::LogKind::Error).empty());
+    EXPECT_TRUE(Messages(engine::LogKind::Exception).empty());
 }
 
 TEST_F(SubSystemRegistry, NegativeValuesSortAfterPositivesAndValuesAreTheirLow32Bits) {
@@ -145,7 +145,7 @@ TEST_F(SubSystemRegistry, NegativeValuesSortAfterPositivesAndValuesAreTheirLow32
     // The listed module's own INT32_MIN is overwritten by the reserved name, with one reported duplicate.
     EXPECT_EQ(Config::GetSubSystemName(INT32_MIN), "Not_Classified");
     EXPECT_EQ(Config::GetSubSystemLabel(INT32_MIN), "Low");
-    const auto exceptions = Messages(engine::LogType::Exception);
+    const auto exceptions = Messages(engine::LogKind::Exception);
     ASSERT_EQ(exceptions.size(), 1u);
     EXPECT_NE(exceptions[0].find("An item with the same key has already been added. Key: -2147483648"),
               std::string::npos)
@@ -179,7 +179,7 @@ TEST_F(SubSystemRegistry, DuplicateLabelEndsTheModuleButKeepsTheName) {
     EXPECT_EQ(Config::GetSubSystemName(4), "4");
     EXPECT_EQ(Config::GetSubSystemName(20), "Twenty");
     EXPECT_EQ(Config::GetSubSystemName(9), "9");
-    const auto exceptions = Messages(engine::LogType::Exception);
+    const auto exceptions = Messages(engine::LogKind::Exception);
     ASSERT_EQ(exceptions.size(), 1u);
     EXPECT_NE(
         exceptions[0].find("DuplicateKeyException: An item with the same key has already been added. Key: 3"),
@@ -192,13 +192,13 @@ TEST_F(SubSystemRegistry, MissingModuleWritesOneErrorAndNothingElse) {
     ListModules({"Nope", "Lunvar"});
     EXPECT_EQ(Config::GetAllSubSystemList(), (std::vector<int32_t>{INT32_MAX, 6, INT32_MIN}));
     EXPECT_EQ(Config::AllSubSystemListCount(), 3);
-    EXPECT_EQ(Messages(engine::LogType::Error), std::vector<std::string>{"未找到Assembly Nope "});
-    EXPECT_TRUE(Messages(engine::LogType::Exception).empty());
+    EXPECT_EQ(Messages(engine::LogKind::Error), std::vector<std::string>{"未找到Assembly Nope "});
+    EXPECT_TRUE(Messages(engine::LogKind::Exception).empty());
 }
 
 TEST_F(SubSystemRegistry, DefaultSettingsWithoutTheModuleHoldOnlyTheReservedPair) {
     EXPECT_EQ(Config::GetAllSubSystemList(), (std::vector<int32_t>{INT32_MAX, INT32_MIN}));
-    EXPECT_EQ(Messages(engine::LogType::Error), std::vector<std::string>{"未找到Assembly Lunvar "});
+    EXPECT_EQ(Messages(engine::LogKind::Error), std::vector<std::string>{"未找到Assembly Lunvar "});
     EXPECT_EQ(Config::GetSubSystemName(5), "5");
     EXPECT_EQ(Config::GetSubSystemLabel(5), "5");
 }
@@ -215,7 +215,7 @@ TEST_F(SubSystemRegistry, LookupsDuringTheBuildAreAnsweredFromWhatIsCollected) {
     EXPECT_EQ(seen, (std::vector<std::string>{"Engine_Native_Log", "1"}));
     // Built once: a second lookup reports nothing more.
     Config::GetSubSystemName(INT32_MAX);
-    EXPECT_EQ(Messages(engine::LogType::Error).size(), 1u);
+    EXPECT_EQ(Messages(engine::LogKind::Error).size(), 1u);
 }
 
 TEST_F(SubSystemRegistry, SwitchesLiveInThePreferences) {
@@ -224,22 +224,22 @@ TEST_F(SubSystemRegistry, SwitchesLiveInThePreferences) {
     Config::SetSubSystemPrefs(5, false);
     EXPECT_FALSE(Config::IsSubSystemOn(5));
     EXPECT_FALSE(Config::GetSubSystemPrefs(5));
-    EXPECT_EQ(engine::PlayerPrefs::GetInt("5", -1), 0);
+    EXPECT_EQ(engine::PlayerPreferences::GetInt("5", -1), 0);
     EXPECT_EQ(Config::SubSystemSettingsVersion, version + 1);
     Config::SetSubSystemPrefs(5, true);
-    EXPECT_EQ(engine::PlayerPrefs::GetInt("5", -1), 1);
+    EXPECT_EQ(engine::PlayerPreferences::GetInt("5", -1), 1);
     EXPECT_EQ(Config::SubSystemSettingsVersion, version + 2);
     // The switches do not build the registry.
-    EXPECT_TRUE(Messages(engine::LogType::Error).empty());
+    EXPECT_TRUE(Messages(engine::LogKind::Error).empty());
 }
 
 TEST_F(SubSystemRegistry, StoredSwitchIsReadOnceAndOnlyOneMeansOn) {
-    engine::PlayerPrefs::SetInt("-1", 2);
-    engine::PlayerPrefs::SetInt("2147483647", 0);
+    engine::PlayerPreferences::SetInt("-1", 2);
+    engine::PlayerPreferences::SetInt("2147483647", 0);
     EXPECT_FALSE(Config::GetSubSystemPrefs(-1));
     EXPECT_FALSE(Config::GetSubSystemPrefs(INT32_MAX));
     // Cached: a later change of the preference behind the registry's back is not seen.
-    engine::PlayerPrefs::SetInt("-1", 1);
+    engine::PlayerPreferences::SetInt("-1", 1);
     EXPECT_FALSE(Config::GetSubSystemPrefs(-1));
 }
 
@@ -259,7 +259,7 @@ TEST_F(SubSystemRegistry, SetAllStateSwitchesEveryListedNumber) {
     Config::SetAllState(false);
     for (const int32_t key : Config::GetAllSubSystemList()) {
         EXPECT_FALSE(Config::IsSubSystemOn(key)) << key;
-        EXPECT_EQ(engine::PlayerPrefs::GetInt(std::to_string(key), -1), 0) << key;
+        EXPECT_EQ(engine::PlayerPreferences::GetInt(std::to_string(key), -1), 0) << key;
     }
     EXPECT_EQ(Config::SubSystemSettingsVersion, version + Config::AllSubSystemListCount());
     EXPECT_TRUE(Config::IsSubSystemOn(99));

@@ -21,12 +21,12 @@
 namespace {
 
 using engine::EngineLog;
-using engine::LogType;
+using engine::LogKind;
 
 struct Entry {
     std::string message;
     std::string stack;
-    LogType type;
+    LogKind type;
     std::thread::id thread;
 };
 
@@ -34,7 +34,7 @@ struct Entry {
 class Sink {
 public:
     engine::LogCallback Callback() {
-        return [this](const std::string& m, const std::string& s, LogType t) {
+        return [this](const std::string& m, const std::string& s, LogKind t) {
             std::lock_guard lock(_mutex);
             _entries.push_back({m, s, t, std::this_thread::get_id()});
         };
@@ -58,13 +58,13 @@ class EngineLogTest : public lunvar::test::EngineTest {};
 
 TEST_F(EngineLogTest, KindsAreNumberedAndNamed) {
     struct Kind {
-        LogType type;
+        LogKind type;
         int number;
         const char* name;
     };
-    for (const auto& k : {Kind{LogType::Error, 0, "Error"}, Kind{LogType::Assert, 1, "Assert"},
-                          Kind{LogType::Warning, 2, "Warning"}, Kind{LogType::Log, 3, "Log"},
-                          Kind{LogType::Exception, 4, "Exception"}}) {
+    for (const auto& k : {Kind{LogKind::Error, 0, "Error"}, Kind{LogKind::Assert, 1, "Assert"},
+                          Kind{LogKind::Warning, 2, "Warning"}, Kind{LogKind::Log, 3, "Log"},
+                          Kind{LogKind::Exception, 4, "Exception"}}) {
         EXPECT_EQ(static_cast<int>(k.type), k.number);
         EXPECT_STREQ(engine::ToString(k.type), k.name);
     }
@@ -74,11 +74,11 @@ TEST_F(EngineLogTest, KindsAreNumberedAndNamed) {
     EngineLog::LogWarning("w");
     EngineLog::LogError("e");
     EngineLog::LogAssert("a");
-    EngineLog::Write(LogType::Exception, "x", "given stack\n");
+    EngineLog::Write(LogKind::Exception, "x", "given stack\n");
     const auto entries = sink.Entries();
     ASSERT_EQ(entries.size(), 5u);
-    const LogType expected[] = {LogType::Log, LogType::Warning, LogType::Error, LogType::Assert,
-                                LogType::Exception};
+    const LogKind expected[] = {LogKind::Log, LogKind::Warning, LogKind::Error, LogKind::Assert,
+                                LogKind::Exception};
     for (std::size_t i = 0; i < entries.size(); ++i) EXPECT_EQ(entries[i].type, expected[i]);
     EXPECT_EQ(entries[4].stack, "given stack\n");
 }
@@ -173,9 +173,9 @@ TEST_F(EngineLogTest, SubscriptionsEndOnResetAndDestructionNotOnRelease) {
 TEST_F(EngineLogTest, ThrowingCallbackDoesNotStopTheOthers) {
     Sink after;
     auto thrower = EngineLog::SubscribeThreaded(
-        [](const std::string&, const std::string&, LogType) { throw std::runtime_error("callback broke"); });
+        [](const std::string&, const std::string&, LogKind) { throw std::runtime_error("callback broke"); });
     auto mainThrower =
-        EngineLog::SubscribeMainThread([](const std::string&, const std::string&, LogType) { throw 42; });
+        EngineLog::SubscribeMainThread([](const std::string&, const std::string&, LogKind) { throw 42; });
     auto sub = EngineLog::SubscribeThreaded(after.Callback());
     ::testing::internal::CaptureStderr();
     EngineLog::Log("first");
@@ -192,7 +192,7 @@ TEST_F(EngineLogTest, CallbackMayLogAndUnsubscribeReentrantly) {
     Sink sink;
     auto all = EngineLog::SubscribeThreaded(sink.Callback());
     engine::LogSubscription self;
-    self = EngineLog::SubscribeMainThread([&](const std::string& m, const std::string&, LogType) {
+    self = EngineLog::SubscribeMainThread([&](const std::string& m, const std::string&, LogKind) {
         if (m == "outer") EngineLog::LogWarning("inner");
         if (m == "stop") self.Reset();
     });
@@ -204,7 +204,7 @@ TEST_F(EngineLogTest, CallbackMayLogAndUnsubscribeReentrantly) {
 
 TEST_F(EngineLogTest, EndlessReentrantLoggingIsCut) {
     std::atomic<int> calls = 0;
-    auto sub = EngineLog::SubscribeThreaded([&](const std::string&, const std::string&, LogType) {
+    auto sub = EngineLog::SubscribeThreaded([&](const std::string&, const std::string&, LogKind) {
         ++calls;
         EngineLog::Log("again");
     });
@@ -223,7 +223,7 @@ TEST_F(EngineLogTest, RemovingWhileAnotherThreadIsInsideTheCallback) {
     std::atomic<int> calls = 0;
     auto sub = std::make_unique<engine::LogSubscription>(
         EngineLog::SubscribeThreaded([&, payload = std::make_shared<std::string>("kept alive")](
-                                         const std::string&, const std::string&, LogType) {
+                                         const std::string&, const std::string&, LogKind) {
             ++calls;
             std::unique_lock lock(mutex);
             entered = true;
@@ -263,14 +263,16 @@ TEST_F(EngineLogTest, ExceptionEntriesNameTheType) {
     EXPECT_EQ(entries[0].message, "engine::InvalidOperationException: boom");
     EXPECT_EQ(entries[1].message, "std::out_of_range: past the end");
     EXPECT_EQ(entries[2].message.rfind("int", 0), 0u) << entries[2].message;
-    for (const auto& e : entries) EXPECT_EQ(e.type, LogType::Exception);
+    for (const auto& e : entries) EXPECT_EQ(e.type, LogKind::Exception);
 }
 
-std::string FirstLine(const std::string& stack) { return stack.substr(0, stack.find('\n')); }
+std::string FirstLine(const std::string& stack) {
+    return stack.substr(0, stack.find('\n'));
+}
 
 #define KEEP_FRAME() asm volatile("" ::: "memory")
 
-[[gnu::noinline]] void ReportFromHere(LogType type) {
+[[gnu::noinline]] void ReportFromHere(LogKind type) {
     EngineLog::Write(type, "with caller stack");
     KEEP_FRAME();
 }
@@ -283,7 +285,7 @@ std::string FirstLine(const std::string& stack) { return stack.substr(0, stack.f
 TEST_F(EngineLogTest, EmptyStackIsTheCallersStack) {
     Sink sink;
     auto sub = EngineLog::SubscribeThreaded(sink.Callback());
-    for (auto type : {LogType::Log, LogType::Warning, LogType::Error, LogType::Assert, LogType::Exception}) {
+    for (auto type : {LogKind::Log, LogKind::Warning, LogKind::Error, LogKind::Assert, LogKind::Exception}) {
         ReportFromHere(type);
     }
     ErrorFromHere();
@@ -304,7 +306,7 @@ TEST_F(EngineLogTest, TerminalEchoIsOffByDefaultAndOneLinePerMessage) {
     EngineLog::SetEchoToTerminal(true);
     ::testing::internal::CaptureStderr();
     EngineLog::LogWarning("line one");
-    EngineLog::Write(LogType::Error, "broken", "frameA\nframeB\n");
+    EngineLog::Write(LogKind::Error, "broken", "frameA\nframeB\n");
     EngineLog::SetEchoToTerminal(false);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "[Warning] line one\n[Error] broken\n    frameA\n    frameB\n");

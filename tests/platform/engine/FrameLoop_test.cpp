@@ -17,19 +17,20 @@ class FrameLoopTest : public lunvar::test::EngineTest {};
 TEST_F(FrameLoopTest, StagesRunInOrderEveryFrame) {
     std::vector<Stage> seen;
     std::vector<int> ids;
-    for (auto s : {Stage::EndOfFrame, Stage::Update, Stage::Time, Stage::Gui, Stage::LateUpdate, Stage::Render}) {
+    for (auto s :
+         {Stage::EndOfFrame, Stage::Update, Stage::Time, Stage::Gui, Stage::LateUpdate, Stage::Render}) {
         ids.push_back(FrameLoop::AddStageCallback(s, 0, [&seen, s] { seen.push_back(s); }));
     }
     Engine::Frame(0.0);
     for (int id : ids) FrameLoop::RemoveStageCallback(id);
     Engine::Frame(0.0);
-    EXPECT_EQ(seen, (std::vector<Stage>{Stage::Time, Stage::Update, Stage::LateUpdate, Stage::Render, Stage::Gui,
-                                        Stage::EndOfFrame}));
+    EXPECT_EQ(seen, (std::vector<Stage>{Stage::Time, Stage::Update, Stage::LateUpdate, Stage::Render,
+                                        Stage::Gui, Stage::EndOfFrame}));
 }
 
 TEST_F(FrameLoopTest, PhysicsStepsFollowScaledTime) {
     int steps = 0;
-    const int id = FrameLoop::AddStageCallback(Stage::FixedUpdate, 0, [&] {
+    const int id = FrameLoop::AddStageCallback(Stage::OnPhysicsStep, 0, [&] {
         ++steps;
         EXPECT_TRUE(Time::inFixedTimeStep());
         EXPECT_DOUBLE_EQ(Time::deltaTime(), 0.02);

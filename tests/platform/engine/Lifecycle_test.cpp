@@ -9,19 +9,19 @@
 #include "platform/engine/Asset.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Exceptions.h"
-#include "platform/engine/GameObject.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/engine/TypeRegistry.h"
 #include "support/EngineFixture.h"
 
 namespace {
 
 using engine::Engine;
-using engine::GameObject;
 using engine::Handle;
 using engine::Object;
+using engine::SceneObject;
 using lunvar::test::Calls;
 using lunvar::test::CallsOf;
 using lunvar::test::LogCapture;
@@ -36,20 +36,20 @@ protected:
 };
 
 TEST_F(LifecycleTest, CallsComeInLifecycleOrder) {
-    GameObject* a = GameObject::Create("A");
+    SceneObject* a = SceneObject::Create("A");
     a->AddComponent<Recorder>();
-    EXPECT_EQ(CallsOf("A"), (Names{"Awake", "OnEnable"}));
+    EXPECT_EQ(CallsOf("A"), (Names{"OnCreate", "OnEnable"}));
     // The first frame's physics step comes before the pending Start, so it skips the new behaviour.
     RunFrames(2, 0.02);
     Object::Destroy(a);
     Tick();
-    EXPECT_EQ(CallsOf("A"),
-              (Names{"Awake", "OnEnable", "Start", "Update", "LateUpdate", "OnGUI", "FixedUpdate", "Update",
-                     "LateUpdate", "OnGUI", "Update", "LateUpdate", "OnGUI", "OnDisable", "OnDestroy"}));
+    EXPECT_EQ(CallsOf("A"), (Names{"OnCreate", "OnEnable", "Start", "Update", "LateUpdate", "OnGuiEvent",
+                                   "OnPhysicsStep", "Update", "LateUpdate", "OnGuiEvent", "Update",
+                                   "LateUpdate", "OnGuiEvent", "OnDisable", "OnDestroy"}));
 }
 
 TEST_F(LifecycleTest, TogglesRunEnableAndDisableOnly) {
-    GameObject* a = GameObject::Create("A");
+    SceneObject* a = SceneObject::Create("A");
     auto* r = a->AddComponent<Recorder>();
     Tick();
     Calls().clear();
@@ -60,17 +60,17 @@ TEST_F(LifecycleTest, TogglesRunEnableAndDisableOnly) {
     EXPECT_FALSE(r->isActiveAndEnabled());
     r->enabled(true);
     Tick();
-    EXPECT_EQ(CallsOf("A"), (Names{"OnDisable", "OnEnable", "Update", "LateUpdate", "OnGUI"}));
+    EXPECT_EQ(CallsOf("A"), (Names{"OnDisable", "OnEnable", "Update", "LateUpdate", "OnGuiEvent"}));
 }
 
-TEST_F(LifecycleTest, InactiveObjectsAwakeAtFirstActivationParentsFirst) {
-    GameObject* parent = GameObject::Create("P");
+TEST_F(LifecycleTest, InactiveObjectsOnCreateAtFirstActivationParentsFirst) {
+    SceneObject* parent = SceneObject::Create("P");
     parent->SetActive(false);
-    GameObject* child = GameObject::Create("C");
+    SceneObject* child = SceneObject::Create("C");
     child->transform().SetParent(&parent->transform());
     parent->AddComponent<Recorder>();
     child->AddComponent<Recorder>();
-    GameObject* lazy = GameObject::Create("D");
+    SceneObject* lazy = SceneObject::Create("D");
     lazy->SetActive(false);
     auto* disabled = lazy->AddComponent<Recorder>();
     disabled->enabled(false);
@@ -78,15 +78,16 @@ TEST_F(LifecycleTest, InactiveObjectsAwakeAtFirstActivationParentsFirst) {
     EXPECT_TRUE(Calls().empty());
 
     parent->SetActive(true);
-    EXPECT_EQ(Calls(), (Names{"P:Awake", "P:OnEnable", "C:Awake", "C:OnEnable"}));
-    // Awake comes with the object's activation even when the behaviour is disabled; Start waits for enable.
+    EXPECT_EQ(Calls(), (Names{"P:OnCreate", "P:OnEnable", "C:OnCreate", "C:OnEnable"}));
+    // OnCreate comes with the object's activation even when the behaviour is disabled; Start waits for
+    // enable.
     lazy->SetActive(true);
     Tick();
-    EXPECT_EQ(CallsOf("D"), (Names{"Awake"}));
-    EXPECT_EQ(CallsOf("C"), (Names{"Awake", "OnEnable", "Start", "Update", "LateUpdate", "OnGUI"}));
+    EXPECT_EQ(CallsOf("D"), (Names{"OnCreate"}));
+    EXPECT_EQ(CallsOf("C"), (Names{"OnCreate", "OnEnable", "Start", "Update", "LateUpdate", "OnGuiEvent"}));
     disabled->enabled(true);
     Tick();
-    EXPECT_EQ(CallsOf("D"), (Names{"Awake", "OnEnable", "Start", "Update", "LateUpdate", "OnGUI"}));
+    EXPECT_EQ(CallsOf("D"), (Names{"OnCreate", "OnEnable", "Start", "Update", "LateUpdate", "OnGuiEvent"}));
 }
 
 class Thrower : public engine::Behaviour {
@@ -96,13 +97,13 @@ protected:
 };
 
 TEST_F(LifecycleTest, AThrowingBehaviourIsReportedAndDoesNotStopOthers) {
-    GameObject::Create("T")->AddComponent<Thrower>();
-    GameObject::Create("R")->AddComponent<Recorder>();
+    SceneObject::Create("T")->AddComponent<Thrower>();
+    SceneObject::Create("R")->AddComponent<Recorder>();
     LogCapture log;
     Tick();
     Tick();
     EXPECT_EQ(std::count(Calls().begin(), Calls().end(), "R:Update"), 2);
-    EXPECT_EQ(log.Count(engine::LogType::Exception), 3);
+    EXPECT_EQ(log.Count(engine::LogKind::Exception), 3);
     const bool mentionsBoom = std::any_of(log.entries.begin(), log.entries.end(), [](const auto& e) {
         return e.second.find("boom") != std::string::npos;
     });
@@ -110,13 +111,13 @@ TEST_F(LifecycleTest, AThrowingBehaviourIsReportedAndDoesNotStopOthers) {
 }
 
 TEST_F(LifecycleTest, DeferredDestroyWaitsForTheEndOfTheFrameAndTakesChildren) {
-    GameObject* a = GameObject::Create("A");
-    GameObject* child = GameObject::Create("A1");
+    SceneObject* a = SceneObject::Create("A");
+    SceneObject* child = SceneObject::Create("A1");
     child->transform().SetParent(&a->transform());
     a->AddComponent<Recorder>();
     child->AddComponent<Recorder>();
-    const Handle<GameObject> parentHandle(a);
-    const Handle<GameObject> childHandle(child);
+    const Handle<SceneObject> parentHandle(a);
+    const Handle<SceneObject> childHandle(child);
     const Handle<Recorder> behaviour(a->GetComponent<Recorder>());
     Tick();
     Calls().clear();
@@ -125,8 +126,9 @@ TEST_F(LifecycleTest, DeferredDestroyWaitsForTheEndOfTheFrameAndTakesChildren) {
     EXPECT_TRUE(parentHandle);
     EXPECT_TRUE(Calls().empty());
     Tick();
-    EXPECT_EQ(Calls(), (Names{"A:Update", "A1:Update", "A:LateUpdate", "A1:LateUpdate", "A:OnGUI", "A1:OnGUI",
-                              "A:OnDisable", "A1:OnDisable", "A:OnDestroy", "A1:OnDestroy"}));
+    EXPECT_EQ(Calls(),
+              (Names{"A:Update", "A1:Update", "A:LateUpdate", "A1:LateUpdate", "A:OnGuiEvent",
+                     "A1:OnGuiEvent", "A:OnDisable", "A1:OnDisable", "A:OnDestroy", "A1:OnDestroy"}));
     EXPECT_FALSE(parentHandle);
     EXPECT_FALSE(childHandle.IsAlive());
     EXPECT_EQ(behaviour.Get(), nullptr);
@@ -135,25 +137,25 @@ TEST_F(LifecycleTest, DeferredDestroyWaitsForTheEndOfTheFrameAndTakesChildren) {
 }
 
 TEST_F(LifecycleTest, ImmediateDestroyRunsCallbacksAtOnce) {
-    GameObject* b = GameObject::Create("B");
+    SceneObject* b = SceneObject::Create("B");
     b->AddComponent<Recorder>();
-    GameObject* c = GameObject::Create("C");
+    SceneObject* c = SceneObject::Create("C");
     auto* own = c->AddComponent<Recorder>();
-    const Handle<GameObject> objectHandle(b);
+    const Handle<SceneObject> objectHandle(b);
     const Handle<Recorder> componentHandle(own);
     Object::DestroyImmediate(b);
     EXPECT_FALSE(objectHandle);
-    EXPECT_EQ(CallsOf("B"), (Names{"Awake", "OnEnable", "OnDisable", "OnDestroy"}));
+    EXPECT_EQ(CallsOf("B"), (Names{"OnCreate", "OnEnable", "OnDisable", "OnDestroy"}));
     // A component alone: the object stays.
     Object::DestroyImmediate(own);
     EXPECT_FALSE(componentHandle);
     EXPECT_EQ(c->GetComponent<Recorder>(), nullptr);
-    EXPECT_EQ(CallsOf("C"), (Names{"Awake", "OnEnable", "OnDisable", "OnDestroy"}));
+    EXPECT_EQ(CallsOf("C"), (Names{"OnCreate", "OnEnable", "OnDisable", "OnDestroy"}));
     EXPECT_EQ(engine::SceneManager::GetActiveScene().rootCount(), 1);
 }
 
 TEST_F(LifecycleTest, DelayedDestroyFollowsScaledTime) {
-    const Handle<GameObject> h(GameObject::Create("A"));
+    const Handle<SceneObject> h(SceneObject::Create("A"));
     Object::Destroy(h.Get(), 0.5);
     RunFrames(4, 0.1);
     EXPECT_TRUE(h);
@@ -166,36 +168,36 @@ TEST_F(LifecycleTest, DelayedDestroyFollowsScaledTime) {
 }
 
 TEST_F(LifecycleTest, ObjectsCreatedAndDestroyedDuringUpdateAreSafe) {
-    for (const char* name : {"A", "B", "C"}) GameObject::Create(name)->AddComponent<Recorder>();
+    for (const char* name : {"A", "B", "C"}) SceneObject::Create(name)->AddComponent<Recorder>();
     Tick();
     Calls().clear();
     OnCall() = [](Recorder& self, std::string_view what) {
         if (what != "Update") return;
         if (self.gameObject().name() == "A") {
-            Object::DestroyImmediate(GameObject::Find("B"));
+            Object::DestroyImmediate(SceneObject::Find("B"));
             Object::Destroy(&self.gameObject());
-            GameObject::Create("N")->AddComponent<Recorder>();
+            SceneObject::Create("N")->AddComponent<Recorder>();
         } else if (self.gameObject().name() == "C") {
             Object::DestroyImmediate(&self.gameObject());
             EXPECT_FALSE(self.IsAlive());  // the memory outlives the call that destroyed it
         }
     };
     Tick();
-    EXPECT_EQ(Calls(),
-              (Names{"A:Update", "B:OnDisable", "B:OnDestroy", "N:Awake", "N:OnEnable", "C:Update",
-                     "C:OnDisable", "C:OnDestroy", "A:LateUpdate", "A:OnGUI", "A:OnDisable", "A:OnDestroy"}));
+    EXPECT_EQ(Calls(), (Names{"A:Update", "B:OnDisable", "B:OnDestroy", "N:OnCreate", "N:OnEnable",
+                              "C:Update", "C:OnDisable", "C:OnDestroy", "A:LateUpdate", "A:OnGuiEvent",
+                              "A:OnDisable", "A:OnDestroy"}));
     Calls().clear();
     Tick();
-    EXPECT_EQ(Calls(), (Names{"N:Start", "N:Update", "N:LateUpdate", "N:OnGUI"}));
+    EXPECT_EQ(Calls(), (Names{"N:Start", "N:Update", "N:LateUpdate", "N:OnGuiEvent"}));
     OnCall() = nullptr;
 }
 
 TEST_F(LifecycleTest, ShutdownDestroysEverythingIncludingKeptObjects) {
-    GameObject::Create("S")->AddComponent<Recorder>();
-    GameObject* kept = GameObject::Create("K");
+    SceneObject::Create("S")->AddComponent<Recorder>();
+    SceneObject* kept = SceneObject::Create("K");
     kept->AddComponent<Recorder>();
-    Object::DontDestroyOnLoad(kept);
-    const Handle<GameObject> keptHandle(kept);
+    Object::KeepAcrossSceneLoads(kept);
+    const Handle<SceneObject> keptHandle(kept);
     const Handle<engine::Asset> asset(engine::Asset::Create<engine::Asset>());
     Tick();
     Calls().clear();
@@ -205,7 +207,7 @@ TEST_F(LifecycleTest, ShutdownDestroysEverythingIncludingKeptObjects) {
     EXPECT_EQ(CallsOf("K"), (Names{"OnDisable", "OnDestroy"}));
     EXPECT_FALSE(keptHandle);
     EXPECT_FALSE(asset);
-    EXPECT_EQ(GameObject::Find("K"), nullptr);
+    EXPECT_EQ(SceneObject::Find("K"), nullptr);
     EXPECT_EQ(engine::SceneManager::GetActiveScene().rootCount(), 0);
 }
 
@@ -225,7 +227,7 @@ TEST_F(LifecycleTest, AfterFirstSceneHooksRunOncePerBootAfterStart) {
     Tick();
     EXPECT_EQ(std::count(Calls().begin(), Calls().end(), "hook"), 1);
     EXPECT_EQ(Names(Calls().begin(), Calls().begin() + 5),
-              (Names{"Launcher:Awake", "Launcher:OnEnable", "Launcher:Start", "hook", "Launcher:Update"}));
+              (Names{"Launcher:OnCreate", "Launcher:OnEnable", "Launcher:Start", "hook", "Launcher:Update"}));
 
     Reboot();
     Calls().clear();
@@ -252,16 +254,16 @@ protected:
 };
 
 TEST_P(EditorModeTest, OnlyFlaggedBehavioursRunInEditMode) {
-    GameObject* plain = GameObject::Create("Plain");
+    SceneObject* plain = SceneObject::Create("Plain");
     plain->AddComponent<Recorder>();
-    GameObject* flagged = GameObject::Create("Flagged");
+    SceneObject* flagged = SceneObject::Create("Flagged");
     flagged->AddComponent<lunvar::test::EditModeRecorder>();
     Tick();
     Object::Destroy(plain);
     Object::Destroy(flagged);
     Tick();
-    const Names full{"Awake",  "OnEnable",   "Start", "Update",    "LateUpdate", "OnGUI",
-                     "Update", "LateUpdate", "OnGUI", "OnDisable", "OnDestroy"};
+    const Names full{"OnCreate", "OnEnable",   "Start",      "Update",    "LateUpdate", "OnGuiEvent",
+                     "Update",   "LateUpdate", "OnGuiEvent", "OnDisable", "OnDestroy"};
     EXPECT_EQ(CallsOf("Flagged"), full);
     EXPECT_EQ(CallsOf("Plain"), GetParam().plainRuns ? full : Names{});
 }

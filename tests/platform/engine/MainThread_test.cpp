@@ -68,7 +68,7 @@ TEST_F(MainThreadTest, WorkPostedWhileRunningWaitsForTheNextFrame) {
 TEST_F(MainThreadTest, ThrowingWorkIsLoggedAndTheRestRuns) {
     std::vector<std::string> logged;
     auto sub = engine::EngineLog::SubscribeMainThread(
-        [&](const std::string& m, const std::string&, engine::LogType) { logged.push_back(m); });
+        [&](const std::string& m, const std::string&, engine::LogKind) { logged.push_back(m); });
     bool ran = false;
     MainThread::Post([] { throw engine::InvalidOperationException("posted work failed"); });
     MainThread::Post([&] { ran = true; });

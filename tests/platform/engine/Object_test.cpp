@@ -6,15 +6,15 @@
 #include "WorldTestSupport.h"
 #include "platform/engine/Asset.h"
 #include "platform/engine/Exceptions.h"
-#include "platform/engine/GameObject.h"
 #include "platform/engine/Handle.h"
+#include "platform/engine/SceneObject.h"
 #include "support/EngineFixture.h"
 
 namespace {
 
-using engine::GameObject;
 using engine::Handle;
 using engine::Object;
+using engine::SceneObject;
 using lunvar::test::EditModeRecorder;
 using lunvar::test::Recorder;
 
@@ -25,7 +25,7 @@ class ObjectTest : public lunvar::test::EngineTest {};
 TEST_F(ObjectTest, InstanceIdsAreUniqueAndNeverZero) {
     std::set<int32_t> ids;
     for (int i = 0; i < 50; ++i) {
-        GameObject* o = GameObject::Create();
+        SceneObject* o = SceneObject::Create();
         ids.insert(o->GetInstanceID());
         ids.insert(o->transform().GetInstanceID());
         ids.insert(o->AddComponent<Marker>()->GetInstanceID());
@@ -36,11 +36,11 @@ TEST_F(ObjectTest, InstanceIdsAreUniqueAndNeverZero) {
 }
 
 TEST_F(ObjectTest, HandlesConvertCompareAndAnswerDestroyed) {
-    EXPECT_FALSE(Handle<GameObject>());
-    EXPECT_EQ(Handle<GameObject>(nullptr).Get(), nullptr);
-    EXPECT_THROW(Handle<GameObject>()->name(), engine::NullReferenceException);
+    EXPECT_FALSE(Handle<SceneObject>());
+    EXPECT_EQ(Handle<SceneObject>(nullptr).Get(), nullptr);
+    EXPECT_THROW(Handle<SceneObject>()->name(), engine::NullReferenceException);
 
-    GameObject* o = GameObject::Create("O");
+    SceneObject* o = SceneObject::Create("O");
     auto* recorder = o->AddComponent<Recorder>();
     const Handle<Recorder> typed(recorder);
     const Handle<engine::Component> base = typed;
@@ -58,7 +58,7 @@ TEST_F(ObjectTest, HandlesConvertCompareAndAnswerDestroyed) {
 }
 
 TEST_F(ObjectTest, ComponentQueries) {
-    GameObject* o = GameObject::Create("O");
+    SceneObject* o = SceneObject::Create("O");
     auto* first = o->AddComponent<Recorder>();
     o->AddComponent<Recorder>();
     auto* flagged = o->AddComponent<EditModeRecorder>();
@@ -74,9 +74,9 @@ TEST_F(ObjectTest, ComponentQueries) {
 }
 
 TEST_F(ObjectTest, ComponentInChildrenSkipsInactiveUnlessAsked) {
-    GameObject* root = GameObject::Create("Root");
-    GameObject* middle = GameObject::Create("Middle");
-    GameObject* leaf = GameObject::Create("Leaf");
+    SceneObject* root = SceneObject::Create("Root");
+    SceneObject* middle = SceneObject::Create("Middle");
+    SceneObject* leaf = SceneObject::Create("Leaf");
     middle->transform().SetParent(&root->transform());
     leaf->transform().SetParent(&middle->transform());
     auto* marker = leaf->AddComponent<Marker>();
@@ -91,22 +91,22 @@ TEST_F(ObjectTest, ComponentInChildrenSkipsInactiveUnlessAsked) {
 }
 
 TEST_F(ObjectTest, FindTagsAndLayers) {
-    GameObject* hero = GameObject::Create("Hero");
+    SceneObject* hero = SceneObject::Create("Hero");
     EXPECT_EQ(hero->tag(), "Untagged");
     hero->tag("Player");
     hero->layer(5);
     EXPECT_TRUE(hero->CompareTag("Player"));
     EXPECT_FALSE(hero->CompareTag("Untagged"));
     EXPECT_EQ(hero->layer(), 5);
-    EXPECT_EQ(GameObject::Find("Hero"), hero);
+    EXPECT_EQ(SceneObject::Find("Hero"), hero);
 
-    GameObject* child = GameObject::Create("Child");
+    SceneObject* child = SceneObject::Create("Child");
     child->transform().SetParent(&hero->transform());
-    Object::DontDestroyOnLoad(hero);
-    EXPECT_EQ(GameObject::Find("Child"), child);  // the kept scene is searched too
+    Object::KeepAcrossSceneLoads(hero);
+    EXPECT_EQ(SceneObject::Find("Child"), child);  // the kept scene is searched too
     hero->SetActive(false);
-    EXPECT_EQ(GameObject::Find("Hero"), nullptr);
-    EXPECT_EQ(GameObject::Find("Child"), nullptr);
+    EXPECT_EQ(SceneObject::Find("Hero"), nullptr);
+    EXPECT_EQ(SceneObject::Find("Child"), nullptr);
 }
 
 }  // namespace

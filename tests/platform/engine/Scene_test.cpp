@@ -7,24 +7,24 @@
 #include <vector>
 
 #include "WorldTestSupport.h"
+#include "platform/engine/BuiltinResources.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Exceptions.h"
 #include "platform/engine/FieldReader.h"
-#include "platform/engine/GameObject.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/ObjectTemplate.h"
-#include "platform/engine/Resources.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/engine/TypeRegistry.h"
 #include "support/EngineFixture.h"
 
 namespace {
 
-using engine::GameObject;
 using engine::Handle;
 using engine::Object;
 using engine::SceneManager;
+using engine::SceneObject;
 using lunvar::test::Calls;
 using lunvar::test::CallsOf;
 using lunvar::test::Recorder;
@@ -34,16 +34,16 @@ using Names = std::vector<std::string>;
 class Mover : public Recorder {
 public:
     float speed = 0;
-    float speedAtAwake = -1;
-    Handle<GameObject> target;
+    float speedAtOnCreate = -1;
+    Handle<SceneObject> target;
     Handle<engine::Transform> targetTransform;
     Handle<Recorder> peer;
-    std::vector<Handle<GameObject>> list;
+    std::vector<Handle<SceneObject>> list;
 
 protected:
-    void Awake() override {
-        speedAtAwake = speed;
-        Recorder::Awake();
+    void OnCreate() override {
+        speedAtOnCreate = speed;
+        Recorder::OnCreate();
     }
 };
 
@@ -59,10 +59,10 @@ void RegisterTestTypes() {
     engine::CodeModule module("Test.Scene");
     module.AddComponent<Mover>("Test.Mover", [](Mover& m, const engine::FieldReader& r) {
         r.Read("speed", m.speed);
-        m.target = r.Reference<GameObject>("target");
+        m.target = r.Reference<SceneObject>("target");
         m.targetTransform = r.Reference<engine::Transform>("target");
         m.peer = r.Reference<Recorder>("peer");
-        m.list = r.References<GameObject>("list");
+        m.list = r.References<SceneObject>("list");
     });
     module.AddComponent<Recorder>("Test.Recorder");
     module.AddComponent<Counter>("Test.Counter");
@@ -102,14 +102,14 @@ protected:
     }
 };
 
-TEST_F(SceneTest, LoadsTheTreeWithFieldsAndReferencesBeforeAwake) {
+TEST_F(SceneTest, LoadsTheTreeWithFieldsAndReferencesBeforeOnCreate) {
     lunvar::test::LogCapture log;
     engine::Scene& scene = SceneManager::LoadScene(Json::parse(MainScene));
     EXPECT_EQ(scene.name(), "Main");
     EXPECT_EQ(&SceneManager::GetActiveScene(), &scene);
     ASSERT_EQ(scene.rootCount(), 2);
 
-    GameObject* player = scene.GetRootGameObjects()[0];
+    SceneObject* player = scene.GetRootSceneObjects()[0];
     EXPECT_EQ(player->name(), "Player");
     EXPECT_EQ(player->layer(), 3);
     EXPECT_TRUE(player->CompareTag("Player"));
@@ -117,14 +117,14 @@ TEST_F(SceneTest, LoadsTheTreeWithFieldsAndReferencesBeforeAwake) {
     EXPECT_NEAR(t.position().y, 2.0f, 1e-5f);
     EXPECT_NEAR(t.eulerAngles().y, 90.0f, 1e-3f);
     EXPECT_NEAR(t.localScale().x, 2.0f, 1e-6f);
-    GameObject* hidden = &t.Find("Hidden")->gameObject();
+    SceneObject* hidden = &t.Find("Hidden")->gameObject();
     EXPECT_FALSE(hidden->activeSelf());
 
     auto* mover = player->GetComponent<Mover>();
     ASSERT_NE(mover, nullptr);
-    EXPECT_FLOAT_EQ(mover->speedAtAwake, 4.5f);  // fields are applied before Awake
-    GameObject* camera = GameObject::Find("Camera");
-    GameObject* lens = &camera->transform().Find("Rig/Lens")->gameObject();
+    EXPECT_FLOAT_EQ(mover->speedAtOnCreate, 4.5f);  // fields are applied before OnCreate
+    SceneObject* camera = SceneObject::Find("Camera");
+    SceneObject* lens = &camera->transform().Find("Rig/Lens")->gameObject();
     EXPECT_EQ(mover->target.Get(), lens);  // a reference to an object built after the referencing one
     EXPECT_EQ(mover->targetTransform.Get(), &lens->transform());
     EXPECT_EQ(mover->peer.Get(), camera->GetComponent<Recorder>());
@@ -132,12 +132,13 @@ TEST_F(SceneTest, LoadsTheTreeWithFieldsAndReferencesBeforeAwake) {
     EXPECT_EQ(mover->list[0].Get(), player);
     EXPECT_FALSE(mover->list[1]);
     EXPECT_FALSE(mover->list[2]);
-    EXPECT_EQ(log.Count(engine::LogType::Warning), 1);  // the missing path
+    EXPECT_EQ(log.Count(engine::LogKind::Warning), 1);  // the missing path
     EXPECT_EQ(camera->GetComponent<Counter>()->value, 7);
 
-    EXPECT_EQ(Calls(), (Names{"Player:Awake", "Player:OnEnable", "Camera:Awake", "Camera:OnEnable"}));
+    EXPECT_EQ(Calls(), (Names{"Player:OnCreate", "Player:OnEnable", "Camera:OnCreate", "Camera:OnEnable"}));
     Tick();
-    EXPECT_EQ(CallsOf("Player"), (Names{"Awake", "OnEnable", "Start", "Update", "LateUpdate", "OnGUI"}));
+    EXPECT_EQ(CallsOf("Player"),
+              (Names{"OnCreate", "OnEnable", "Start", "Update", "LateUpdate", "OnGuiEvent"}));
     EXPECT_TRUE(CallsOf("Hidden").empty());
 }
 
@@ -158,34 +159,34 @@ TEST_F(SceneTest, AFailedLoadLeavesTheCurrentSceneAsItWas) {
     EXPECT_THROW(SceneManager::LoadScene(failing), std::runtime_error);
 
     EXPECT_EQ(SceneManager::GetActiveScene().name(), "Old");
-    EXPECT_NE(GameObject::Find("Old"), nullptr);
-    EXPECT_EQ(GameObject::Find("First"), nullptr);
+    EXPECT_NE(SceneObject::Find("Old"), nullptr);
+    EXPECT_EQ(SceneObject::Find("First"), nullptr);
     Tick();
     EXPECT_TRUE(CallsOf("First").empty());
-    EXPECT_EQ(CallsOf("Old"), (Names{"Start", "Update", "LateUpdate", "OnGUI"}));
+    EXPECT_EQ(CallsOf("Old"), (Names{"Start", "Update", "LateUpdate", "OnGuiEvent"}));
 }
 
 TEST_F(SceneTest, KeptObjectsSurviveSceneLoads) {
-    GameObject* kept = GameObject::Create("Kept");
+    SceneObject* kept = SceneObject::Create("Kept");
     kept->AddComponent<Recorder>();
-    GameObject* keptChild = GameObject::Create("KeptChild");
+    SceneObject* keptChild = SceneObject::Create("KeptChild");
     keptChild->transform().SetParent(&kept->transform());
-    Object::DontDestroyOnLoad(keptChild);  // keeps the whole hierarchy from its root
-    GameObject::Create("Gone")->AddComponent<Recorder>();
-    const Handle<GameObject> keptHandle(kept);
-    const Handle<GameObject> gone(GameObject::Find("Gone"));
+    Object::KeepAcrossSceneLoads(keptChild);  // keeps the whole hierarchy from its root
+    SceneObject::Create("Gone")->AddComponent<Recorder>();
+    const Handle<SceneObject> keptHandle(kept);
+    const Handle<SceneObject> gone(SceneObject::Find("Gone"));
 
     SceneManager::LoadScene(OneObjectScene("First", "New"));
     SceneManager::LoadScene(OneObjectScene("Second", "Newer"));
     EXPECT_TRUE(keptHandle);
     EXPECT_EQ(keptChild->transform().parent(), &kept->transform());
-    EXPECT_EQ(kept->scene()->name(), "DontDestroyOnLoad");
+    EXPECT_EQ(kept->scene()->name(), "KeepAcrossSceneLoads");
     EXPECT_FALSE(gone);
-    EXPECT_EQ(CallsOf("Gone"), (Names{"Awake", "OnEnable", "OnDisable", "OnDestroy"}));
-    EXPECT_EQ(CallsOf("New"), (Names{"Awake", "OnEnable", "OnDisable", "OnDestroy"}));
-    EXPECT_EQ(CallsOf("Kept"), (Names{"Awake", "OnEnable"}));
-    EXPECT_EQ(GameObject::Find("Newer")->scene()->name(), "Second");
-    EXPECT_NE(GameObject::Find("Kept"), nullptr);
+    EXPECT_EQ(CallsOf("Gone"), (Names{"OnCreate", "OnEnable", "OnDisable", "OnDestroy"}));
+    EXPECT_EQ(CallsOf("New"), (Names{"OnCreate", "OnEnable", "OnDisable", "OnDestroy"}));
+    EXPECT_EQ(CallsOf("Kept"), (Names{"OnCreate", "OnEnable"}));
+    EXPECT_EQ(SceneObject::Find("Newer")->scene()->name(), "Second");
+    EXPECT_NE(SceneObject::Find("Kept"), nullptr);
 }
 
 TEST_F(SceneTest, LoadingFromInsideABehaviourOfTheOldScene) {
@@ -201,7 +202,7 @@ TEST_F(SceneTest, LoadingFromInsideABehaviourOfTheOldScene) {
     Tick();
     lunvar::test::OnCall() = nullptr;
     EXPECT_EQ(Calls(),
-              (Names{"Old:Update", "Old:OnDisable", "Old:OnDestroy", "Next:Awake", "Next:OnEnable"}));
+              (Names{"Old:Update", "Old:OnDisable", "Old:OnDestroy", "Next:OnCreate", "Next:OnEnable"}));
     EXPECT_EQ(SceneManager::GetActiveScene().name(), "Next");
 }
 
@@ -209,17 +210,17 @@ TEST_F(SceneTest, TemplatesInstantiateWithReferencesToTheirOwnTree) {
     const engine::ObjectTemplate enemy(Json::parse(R"({"name": "Enemy",
         "components": [{"type": "Test.Mover", "fields": {"speed": 2, "target": {"ref": "Enemy/Eye"}}}],
         "children": [{"name": "Eye"}]})"));
-    GameObject* spawner = GameObject::Create("Spawner");
-    GameObject* a = GameObject::Instantiate(enemy, &spawner->transform());
-    GameObject* b = GameObject::Instantiate(enemy);
+    SceneObject* spawner = SceneObject::Create("Spawner");
+    SceneObject* a = SceneObject::Instantiate(enemy, &spawner->transform());
+    SceneObject* b = SceneObject::Instantiate(enemy);
     EXPECT_EQ(a->transform().parent(), &spawner->transform());
     EXPECT_EQ(b->transform().parent(), nullptr);
     EXPECT_EQ(a->GetComponent<Mover>()->target.Get(), &a->transform().Find("Eye")->gameObject());
     EXPECT_EQ(b->GetComponent<Mover>()->target.Get(), &b->transform().Find("Eye")->gameObject());
-    EXPECT_EQ(CallsOf("Enemy"), (Names{"Awake", "OnEnable", "Awake", "OnEnable"}));
+    EXPECT_EQ(CallsOf("Enemy"), (Names{"OnCreate", "OnEnable", "OnCreate", "OnEnable"}));
 
-    EXPECT_THROW(GameObject::Instantiate(Json::parse(R"({"name": "X", "components": [{"type": "Nope"}]})"),
-                                         &spawner->transform()),
+    EXPECT_THROW(SceneObject::Instantiate(Json::parse(R"({"name": "X", "components": [{"type": "Nope"}]})"),
+                                          &spawner->transform()),
                  engine::ArgumentException);
     EXPECT_EQ(spawner->transform().childCount(), 1);
 }
@@ -231,9 +232,9 @@ TEST_F(SceneTest, ScenesAndTemplatesLoadFromFiles) {
     const auto file = temp.path() / "BuiltinResources" / "Scenes" / "Main.json";
     EXPECT_EQ(SceneManager::LoadScene(file).path(), file.string());
 
-    auto* enemy = engine::Resources::Load<engine::ObjectTemplate>("Templates/Enemy");
+    auto* enemy = engine::BuiltinResources::Load<engine::ObjectTemplate>("Templates/Enemy");
     ASSERT_NE(enemy, nullptr);
-    EXPECT_NE(GameObject::Instantiate(*enemy)->GetComponent<Recorder>(), nullptr);
+    EXPECT_NE(SceneObject::Instantiate(*enemy)->GetComponent<Recorder>(), nullptr);
 
     EXPECT_THROW(SceneManager::LoadScene(temp.path() / "missing.json"), engine::IOException);
     WriteResource("Scenes/Broken", "{\"name\": ");

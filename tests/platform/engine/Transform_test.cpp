@@ -7,13 +7,13 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/engine/Exceptions.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/engine/Transform.h"
 #include "support/EngineFixture.h"
 
 namespace {
 
-using engine::GameObject;
+using engine::SceneObject;
 using engine::Transform;
 
 constexpr float Eps = 1e-4f;
@@ -40,7 +40,7 @@ void ExpectSameRotation(const glm::quat& a, const glm::quat& b) {
 class TransformTest : public lunvar::test::EngineTest {
 protected:
     static Transform& Make(const char* name, Transform* parent = nullptr) {
-        Transform& t = GameObject::Create(name)->transform();
+        Transform& t = SceneObject::Create(name)->transform();
         if (parent != nullptr) t.SetParent(parent, false);
         return t;
     }

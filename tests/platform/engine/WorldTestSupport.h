@@ -8,7 +8,7 @@
 
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/EngineLog.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneObject.h"
 
 namespace lunvar::test {
 
@@ -26,13 +26,13 @@ inline std::function<void(class Recorder&, std::string_view)>& OnCall() {
 
 class Recorder : public engine::Behaviour {
 protected:
-    void Awake() override { Note("Awake"); }
+    void OnCreate() override { Note("OnCreate"); }
     void OnEnable() override { Note("OnEnable"); }
     void Start() override { Note("Start"); }
     void Update() override { Note("Update"); }
     void LateUpdate() override { Note("LateUpdate"); }
-    void FixedUpdate() override { Note("FixedUpdate"); }
-    void OnGUI() override { Note("OnGUI"); }
+    void OnPhysicsStep() override { Note("OnPhysicsStep"); }
+    void OnGuiEvent() override { Note("OnGuiEvent"); }
     void OnDisable() override { Note("OnDisable"); }
     void OnDestroy() override { Note("OnDestroy"); }
 
@@ -62,17 +62,17 @@ class LogCapture {
 public:
     LogCapture()
         : _subscription(engine::EngineLog::SubscribeMainThread(
-              [this](const std::string& message, const std::string&, engine::LogType type) {
+              [this](const std::string& message, const std::string&, engine::LogKind type) {
                   entries.emplace_back(type, message);
               })) {}
 
-    int Count(engine::LogType type) const {
+    int Count(engine::LogKind type) const {
         int n = 0;
         for (const auto& e : entries) n += e.first == type ? 1 : 0;
         return n;
     }
 
-    std::vector<std::pair<engine::LogType, std::string>> entries;
+    std::vector<std::pair<engine::LogKind, std::string>> entries;
 
 private:
     engine::LogSubscription _subscription;

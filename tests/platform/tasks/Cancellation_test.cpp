@@ -50,7 +50,7 @@ TEST_F(CancellationTest, CancelEndsEveryKindOfWaitInsideTheCall) {
     };
     std::vector<Task<>> waits;
     waits.push_back(waitOn(tasks::Delay(10000, DelayType::UnscaledTime, Timing::Update, token)));
-    waits.push_back(waitOn(tasks::DelayFrame(100, Timing::FixedUpdate, token)));
+    waits.push_back(waitOn(tasks::DelayFrame(100, Timing::OnPhysicsStep, token)));
     waits.push_back(waitOn(tasks::Yield(Timing::EndOfFrame, token)));
     waits.push_back(waitOn(tasks::NextFrame(token)));
     waits.push_back(waitOn(tasks::WaitUntil([] { return false; }, Timing::LateUpdate, token)));

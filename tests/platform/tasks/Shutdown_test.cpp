@@ -44,7 +44,7 @@ TEST_F(ShutdownTest, PendingTasksAreDroppedWithoutResumingAndTheNextBootStartsCl
     tasks::CancellationTokenSource source;
     auto owned = Waits(tasks::Delay(100000), alive, resumed);
     Waits(tasks::Yield(Timing::EndOfFrame, source.Token()), alive, resumed).Forget();
-    Waits(tasks::WaitUntil([] { return false; }, Timing::FixedUpdate), alive, resumed).Forget();
+    Waits(tasks::WaitUntil([] { return false; }, Timing::OnPhysicsStep), alive, resumed).Forget();
     AwaitsChild(never.Task(), alive, resumed).Forget();
     auto childAwait = [](std::shared_ptr<int> count) -> Task<int> {
         Alive guard(count);

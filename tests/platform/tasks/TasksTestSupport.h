@@ -30,8 +30,8 @@ class ExceptionLog {
 public:
     ExceptionLog()
         : _subscription(engine::EngineLog::SubscribeThreaded(
-              [this](const std::string& condition, const std::string&, engine::LogType type) {
-                  if (type != engine::LogType::Exception) return;
+              [this](const std::string& condition, const std::string&, engine::LogKind type) {
+                  if (type != engine::LogKind::Exception) return;
                   std::lock_guard lock(_mutex);
                   _entries.push_back(condition);
               })) {}

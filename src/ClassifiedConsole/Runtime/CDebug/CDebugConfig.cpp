@@ -1,11 +1,11 @@
 #include "ClassifiedConsole/Runtime/CDebug/CDebugConfig.h"
 
-#include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/PlayerPreferences.h"
 
 bool CDebugConfig::ArchiveOnPlay() {
-    return engine::PlayerPrefs::GetInt(ArchiveOnPlayKey, 1) == 1;
+    return engine::PlayerPreferences::GetInt(ArchiveOnPlayKey, 1) == 1;
 }
 
 void CDebugConfig::ArchiveOnPlay(bool value) {
-    engine::PlayerPrefs::SetInt(ArchiveOnPlayKey, value ? 1 : 0);
+    engine::PlayerPreferences::SetInt(ArchiveOnPlayKey, value ? 1 : 0);
 }

@@ -7,7 +7,7 @@
 #include "Lib/Base/Log/ExceptionStack.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/EngineLog.h"
-#include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/PlayerPreferences.h"
 
 std::function<void(const std::string&, const std::string*)> Log::CommitLogAction;
 
@@ -77,12 +77,12 @@ void Log::Init() {
 void Log::Clear() {}
 
 bool Log::GetUserEnable(LoggerType loggerType) {
-    return engine::PlayerPrefs::GetInt(UserEnableKey(loggerType)) == 1;
+    return engine::PlayerPreferences::GetInt(UserEnableKey(loggerType)) == 1;
 }
 
 void Log::SetUserEnable(LoggerType loggerType, bool enable) {
-    engine::PlayerPrefs::SetInt(UserEnableKey(loggerType), enable ? 1 : 0);
-    engine::PlayerPrefs::Save();
+    engine::PlayerPreferences::SetInt(UserEnableKey(loggerType), enable ? 1 : 0);
+    engine::PlayerPreferences::Save();
 }
 
 bool Log::IsDebugOn() {

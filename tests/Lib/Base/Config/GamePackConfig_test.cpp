@@ -236,8 +236,8 @@ TEST_F(GamePackConfigAssetTest, AnUnknownMemberNameKeepsTheFieldWithOneWarning) 
     WriteAsset(R"({"platformType": "Console", "packID": 3})");
     std::vector<std::string> warnings;
     auto subscription = engine::EngineLog::SubscribeThreaded(
-        [&warnings](const std::string& message, const std::string&, engine::LogType type) {
-            if (type == engine::LogType::Warning) warnings.push_back(message);
+        [&warnings](const std::string& message, const std::string&, engine::LogKind type) {
+            if (type == engine::LogKind::Warning) warnings.push_back(message);
         });
     const GamePackConfig* config = GamePackConfig::LoadBuiltin();
     ASSERT_NE(config, nullptr);

@@ -60,8 +60,8 @@ protected:
         port = log_test::FreePort();
         settings->port(port);
         subscription = engine::EngineLog::SubscribeThreaded(
-            [this](const std::string& message, const std::string&, engine::LogType type) {
-                if (type == engine::LogType::Warning && message.starts_with("[Log]"))
+            [this](const std::string& message, const std::string&, engine::LogKind type) {
+                if (type == engine::LogKind::Warning && message.starts_with("[Log]"))
                     warnings.push_back(message);
             });
     }

@@ -15,7 +15,7 @@
 #include "Lib/Base/Util/Util.h"
 #include "LogTestSupport.h"
 #include "platform/engine/Engine.h"
-#include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/PlayerPreferences.h"
 
 namespace {
 
@@ -123,14 +123,14 @@ TEST_F(LogNotPlayingTest, TheHookIsNotCalledOutsidePlayButTheRecordIsWritten) {
 TEST_F(LogEditorTest, DeveloperChannelsRecordOnlyWhileSwitchedOn) {
     Log::PimDebug("m");
     Log::SetUserEnable(LoggerType::Pim, true);
-    EXPECT_EQ(engine::PlayerPrefs::GetInt(engine::Application::dataPath() + "_Pim"), 1);
+    EXPECT_EQ(engine::PlayerPreferences::GetInt(engine::Application::dataPath() + "_Pim"), 1);
     Log::PimDebug("m");
     Log::PimDebug("n", 2);
     Log::QuoDebug("q");
     Log::VexDebug("v");
     Log::PimDebug();
     Log::SetUserEnable(LoggerType::Pim, false);
-    EXPECT_EQ(engine::PlayerPrefs::GetInt(engine::Application::dataPath() + "_Pim"), 0);
+    EXPECT_EQ(engine::PlayerPreferences::GetInt(engine::Application::dataPath() + "_Pim"), 0);
     Log::PimDebug("m");
     Log::SetUserEnable(LoggerType::Quo, true);
     Log::SetUserEnable(LoggerType::Vex, true);
@@ -162,22 +162,22 @@ TEST_F(LogTest, OutsideTheEditorNoDebugFormRecordsWhateverTheSwitches) {
 
 TEST_F(LogTest, SwitchesReadOnlyTheValueOne) {
     const std::string prefix = engine::Application::dataPath() + "_";
-    engine::PlayerPrefs::SetInt(prefix + "Quo", 2);
+    engine::PlayerPreferences::SetInt(prefix + "Quo", 2);
     EXPECT_FALSE(Log::GetUserEnable(LoggerType::Quo));
     EXPECT_FALSE(Log::GetUserEnable(LoggerType::Vex));
-    engine::PlayerPrefs::SetInt(prefix + "Vex", 1);
+    engine::PlayerPreferences::SetInt(prefix + "Vex", 1);
     EXPECT_TRUE(Log::GetUserEnable(LoggerType::Vex));
     // Any channel; one without a member is keyed by its number.
     Log::SetUserEnable(static_cast<LoggerType>(7), true);
-    EXPECT_EQ(engine::PlayerPrefs::GetInt(prefix + "7"), 1);
+    EXPECT_EQ(engine::PlayerPreferences::GetInt(prefix + "7"), 1);
     Log::SetUserEnable(LoggerType::Launcher, true);
-    EXPECT_EQ(engine::PlayerPrefs::GetInt(prefix + "Launcher"), 1);
+    EXPECT_EQ(engine::PlayerPreferences::GetInt(prefix + "Launcher"), 1);
 }
 
 TEST_F(LogTest, SwitchesAreSavedAtOnce) {
     Log::SetUserEnable(LoggerType::Pim, true);
     // On disk before any shutdown, so a process that dies now keeps the switch.
-    std::ifstream file(engine::Application::persistentDataPath() + "/PlayerPrefs.json");
+    std::ifstream file(engine::Application::persistentDataFolder() + "/PlayerPrefs.json");
     const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find(engine::Application::dataPath() + "_Pim"), std::string::npos) << text;
 }

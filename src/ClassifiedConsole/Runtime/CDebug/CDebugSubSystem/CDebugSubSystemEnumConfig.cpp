@@ -13,7 +13,7 @@
 #include "platform/engine/CodeModule.h"
 #include "platform/engine/EngineLog.h"
 #include "platform/engine/Exceptions.h"
-#include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/PlayerPreferences.h"
 #include "platform/engine/TypeRegistry.h"
 
 namespace {
@@ -146,14 +146,14 @@ bool CDebugSubSystemEnumConfig::GetSubSystemPrefs(int32_t key) {
     const std::lock_guard lock(CDebugLogLock());
     auto& prefs = State().prefs;
     if (const auto it = prefs.find(key); it != prefs.end()) return it->second;
-    const bool on = engine::PlayerPrefs::GetInt(std::to_string(key), 1) == 1;
+    const bool on = engine::PlayerPreferences::GetInt(std::to_string(key), 1) == 1;
     prefs.emplace(key, on);
     return on;
 }
 
 void CDebugSubSystemEnumConfig::SetSubSystemPrefs(int32_t key, bool value) {
     const std::lock_guard lock(CDebugLogLock());
-    engine::PlayerPrefs::SetInt(std::to_string(key), value ? 1 : 0);
+    engine::PlayerPreferences::SetInt(std::to_string(key), value ? 1 : 0);
     State().prefs[key] = value;
     ++SubSystemSettingsVersion;
 }

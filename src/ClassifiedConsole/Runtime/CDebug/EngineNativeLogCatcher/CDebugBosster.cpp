@@ -46,29 +46,29 @@ bool CDebugBosster::hasListenEngineLog() {
     return g_hasListenEngineLog;
 }
 
-std::optional<LogLevel> CDebugBosster::CapturedLevel(engine::LogType type) {
+std::optional<LogLevel> CDebugBosster::CapturedLevel(engine::LogKind type) {
     const CDebugSettings& settings = *CDebugSettings::Instance();
     switch (type) {
-        case engine::LogType::Error:
+        case engine::LogKind::Error:
             if (settings.catchNativeError) return LogLevel::Error;
             break;
-        case engine::LogType::Warning:
+        case engine::LogKind::Warning:
             if (settings.catchNativeWarning) return LogLevel::Warning;
             break;
-        case engine::LogType::Log:
+        case engine::LogKind::Log:
             if (settings.catchNativeLog) return LogLevel::Log;
             break;
-        case engine::LogType::Exception:
+        case engine::LogKind::Exception:
             if (settings.catchNativeException) return LogLevel::Exception;
             break;
-        case engine::LogType::Assert:
+        case engine::LogKind::Assert:
             break;
     }
     return std::nullopt;
 }
 
 void CDebugBosster::OnEngineLog(const std::string& condition, const std::string& stackTrace,
-                                engine::LogType type) noexcept {
+                                engine::LogKind type) noexcept {
     // A message raised while this thread writes a record into the archive would re-enter the archive
     // in the middle of that write.
     if (CDebug::IsFilingOnThisThread()) return;

@@ -24,8 +24,8 @@ public:
 
     // The subscribed handler. Nothing escapes it: a failure to file is reported once on stderr.
     static void OnEngineLog(const std::string& condition, const std::string& stackTrace,
-                            engine::LogType type) noexcept;
+                            engine::LogKind type) noexcept;
 
     // The record level of an engine log kind under the current switches; none when it is not captured.
-    static std::optional<LogLevel> CapturedLevel(engine::LogType type);
+    static std::optional<LogLevel> CapturedLevel(engine::LogKind type);
 };

@@ -12,7 +12,7 @@ std::string LogFilePathConfig::root() {
         if (!data.has_filename()) data = data.parent_path();
         return (data.parent_path() / folderName).string();
     }
-    return (std::filesystem::path(engine::Application::persistentDataPath()) / folderName).string();
+    return (std::filesystem::path(engine::Application::persistentDataFolder()) / folderName).string();
 }
 
 std::string LogFilePathConfig::dateRoot() {

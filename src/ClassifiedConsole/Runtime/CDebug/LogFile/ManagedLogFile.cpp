@@ -15,7 +15,7 @@
 #include "ClassifiedConsole/Runtime/CDebug/LogLock.h"
 #include "ClassifiedConsole/Runtime/CDebugSettings.h"
 #include "platform/engine/EngineLog.h"
-#include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/PlayerPreferences.h"
 
 namespace fs = std::filesystem;
 
@@ -92,14 +92,14 @@ std::vector<fs::path> ListFolders(const fs::path& path) {
 int32_t ManagedLogFile::currentFileId() {
     const std::lock_guard lock(CDebugLogLock());
     State& state = GetState();
-    if (state._currentFileId == -1) state._currentFileId = engine::PlayerPrefs::GetInt(LogFileIdKey, 0);
+    if (state._currentFileId == -1) state._currentFileId = engine::PlayerPreferences::GetInt(LogFileIdKey, 0);
     return state._currentFileId;
 }
 
 void ManagedLogFile::currentFileId(int32_t value) {
-    engine::PlayerPrefs::SetInt(LogFileIdKey, value);
+    engine::PlayerPreferences::SetInt(LogFileIdKey, value);
     // Saved at once: after a crash the next run must not reuse the number and mix into this archive.
-    engine::PlayerPrefs::Save();
+    engine::PlayerPreferences::Save();
     GetState()._currentFileId = value;
 }
 

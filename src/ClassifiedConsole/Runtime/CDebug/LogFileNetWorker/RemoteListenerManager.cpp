@@ -42,11 +42,11 @@ RemoteListenerManager& RemoteListenerManager::Instance() {
     if (stored) return *stored;
     auto manager =
         std::unique_ptr<RemoteListenerManager>(new RemoteListenerManager("http://" + GetLocalIPAddress()));
-    engine::GameObject* exitObject = engine::GameObject::Create("ForRemoteListenerOnGameExit");
+    engine::SceneObject* exitObject = engine::SceneObject::Create("ForRemoteListenerOnGameExit");
     auto* component = exitObject->AddComponent<ForRemoteListenerOnGameExit>();
     RemoteListenerManager* raw = manager.get();
     component->OnDestroyEvt = [raw] { raw->OnDestroy(); };
-    engine::Object::DontDestroyOnLoad(exitObject);
+    engine::Object::KeepAcrossSceneLoads(exitObject);
     manager->_exitObject = exitObject;
     stored = std::move(manager);
     return *stored;
@@ -160,7 +160,7 @@ void RemoteListenerManager::ResetForTests() {
     auto& stored = StoredInstance();
     if (!stored) return;
     stored->OnDestroy();
-    if (engine::GameObject* exitObject = stored->_exitObject.Get()) {
+    if (engine::SceneObject* exitObject = stored->_exitObject.Get()) {
         if (auto* component = exitObject->GetComponent<ForRemoteListenerOnGameExit>())
             component->OnDestroyEvt = nullptr;
         engine::Object::DestroyImmediate(exitObject);

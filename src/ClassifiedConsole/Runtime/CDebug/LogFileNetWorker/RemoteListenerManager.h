@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/GameObject.h"
 #include "platform/engine/Handle.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/net/HttpListener.h"
 #include "platform/net/HttpListenerRequest.h"
 #include "platform/net/HttpListenerResponse.h"
@@ -59,5 +59,5 @@ private:
 
     std::string _myIp;
     std::map<int32_t, std::shared_ptr<net::HttpListener>> listenerDic;
-    engine::Handle<engine::GameObject> _exitObject;
+    engine::Handle<engine::SceneObject> _exitObject;
 };

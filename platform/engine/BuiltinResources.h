@@ -17,13 +17,13 @@ namespace engine {
 // Built-in resources by name: "<builtinResourcesPath>/<name>.json". Names may hold "/" subfolders but
 // never leave the folder: absolute names and ".." are refused (empty result and a warning). An absent
 // or unreadable file answers empty silently; malformed JSON answers empty with one warning.
-class Resources {
+class BuiltinResources {
 public:
     // The asset read from the JSON of its public fields. The same name and type answer the same asset
     // until it is destroyed or the engine shuts down.
     template <class T>
     static T* Load(const std::string& name) {
-        static_assert(std::is_base_of_v<Asset, T>, "Resources::Load<T> needs an asset type");
+        static_assert(std::is_base_of_v<Asset, T>, "BuiltinResources::Load<T> needs an asset type");
         return static_cast<T*>(LoadAsset(name, std::type_index(typeid(T)),
                                          [] { return std::unique_ptr<Asset>(std::make_unique<T>()); }));
     }

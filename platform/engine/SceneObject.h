@@ -19,21 +19,21 @@ class Scene;
 // A scene object: a name, an active flag, a layer, a tag, exactly one Transform and its components.
 // It owns its components; its Transform owns its children. Functions answer raw pointers that are valid
 // for the current call; keep a Handle to hold on to an object.
-class GameObject final : public Object {
+class SceneObject final : public Object {
 public:
     // A new, active root object in the active scene.
-    static GameObject* Create(std::string name = "GameObject");
+    static SceneObject* Create(std::string name = "SceneObject");
     // The first object with this name that is active in the hierarchy, in any loaded scene, or nullptr.
-    static GameObject* Find(std::string_view name);
+    static SceneObject* Find(std::string_view name);
     // Builds an object tree from a template (a document as in a scene's "objects" list) under parent, or
     // as a root of the active scene. Throws, leaving nothing behind, on an unknown component type.
-    static GameObject* Instantiate(const ObjectTemplate& original, Transform* parent = nullptr);
-    static GameObject* Instantiate(const nlohmann::ordered_json& document, Transform* parent = nullptr);
+    static SceneObject* Instantiate(const ObjectTemplate& original, Transform* parent = nullptr);
+    static SceneObject* Instantiate(const nlohmann::ordered_json& document, Transform* parent = nullptr);
 
-    ~GameObject() override;
+    ~SceneObject() override;
 
     Transform& transform() const { return *_transform; }
-    // The scene of the hierarchy's root (the DontDestroyOnLoad scene once kept), nullptr while building.
+    // The scene of the hierarchy's root (the KeepAcrossSceneLoads scene once kept), nullptr while building.
     Scene* scene() const;
 
     bool activeSelf() const { return _activeSelf; }
@@ -92,7 +92,7 @@ public:
 
 private:
     friend class detail::World;
-    explicit GameObject(std::string name);
+    explicit SceneObject(std::string name);
 
     std::vector<std::unique_ptr<Component>> _components;
     Transform* _transform = nullptr;

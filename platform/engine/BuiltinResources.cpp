@@ -1,4 +1,4 @@
-#include "platform/engine/Resources.h"
+#include "platform/engine/BuiltinResources.h"
 
 #include <fstream>
 #include <sstream>
@@ -35,9 +35,9 @@ std::optional<std::string> ReadText(const std::filesystem::path& file) {
 
 }  // namespace
 
-std::optional<std::filesystem::path> Resources::PathOf(const std::string& name) {
+std::optional<std::filesystem::path> BuiltinResources::PathOf(const std::string& name) {
     if (!IsSafeName(name)) {
-        EngineLog::LogWarning("[Resources] Refused resource name '" + name +
+        EngineLog::LogWarning("[BuiltinResources] Refused resource name '" + name +
                               "': it must stay inside the folder");
         return std::nullopt;
     }
@@ -50,13 +50,14 @@ std::optional<std::filesystem::path> Resources::PathOf(const std::string& name) 
     if (ec) return file;
     const auto rel = realFile.lexically_relative(realRoot);
     if (rel.empty() || *rel.begin() == "..") {
-        EngineLog::LogWarning("[Resources] Refused resource name '" + name + "': it leads out of the folder");
+        EngineLog::LogWarning("[BuiltinResources] Refused resource name '" + name +
+                              "': it leads out of the folder");
         return std::nullopt;
     }
     return file;
 }
 
-std::optional<nlohmann::ordered_json> Resources::LoadJson(const std::string& name) {
+std::optional<nlohmann::ordered_json> BuiltinResources::LoadJson(const std::string& name) {
     const auto file = PathOf(name);
     if (!file) return std::nullopt;
     const auto text = ReadText(*file);
@@ -64,13 +65,13 @@ std::optional<nlohmann::ordered_json> Resources::LoadJson(const std::string& nam
     try {
         return nlohmann::ordered_json::parse(*text);
     } catch (const nlohmann::json::exception& e) {
-        EngineLog::LogWarning("[Resources] Malformed JSON in resource '" + name + "': " + e.what());
+        EngineLog::LogWarning("[BuiltinResources] Malformed JSON in resource '" + name + "': " + e.what());
         return std::nullopt;
     }
 }
 
-Asset* Resources::LoadAsset(const std::string& name, std::type_index type,
-                            const std::function<std::unique_ptr<Asset>()>& create) {
+Asset* BuiltinResources::LoadAsset(const std::string& name, std::type_index type,
+                                   const std::function<std::unique_ptr<Asset>()>& create) {
     if (Asset* cached = detail::World::FindCachedResource(name, type)) return cached;
     const auto json = LoadJson(name);
     if (!json) return nullptr;
@@ -79,7 +80,7 @@ Asset* Resources::LoadAsset(const std::string& name, std::type_index type,
     try {
         asset->ReadFields(FieldReader(*json, {}, "resource '" + name + "'"));
     } catch (const std::exception& e) {
-        EngineLog::LogWarning("[Resources] Cannot read resource '" + name + "': " + e.what());
+        EngineLog::LogWarning("[BuiltinResources] Cannot read resource '" + name + "': " + e.what());
         return nullptr;
     }
     Asset* raw = detail::World::AdoptAsset(std::move(asset));

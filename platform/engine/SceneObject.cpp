@@ -1,4 +1,4 @@
-#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneObject.h"
 
 #include "platform/engine/ObjectTemplate.h"
 #include "platform/engine/detail/TreeBuilder.h"
@@ -6,37 +6,37 @@
 
 namespace engine {
 
-GameObject::GameObject(std::string name) {
+SceneObject::SceneObject(std::string name) {
     this->name(std::move(name));
 }
 
-GameObject::~GameObject() = default;
+SceneObject::~SceneObject() = default;
 
-GameObject* GameObject::Create(std::string name) {
-    return detail::World::CreateGameObject(std::move(name));
+SceneObject* SceneObject::Create(std::string name) {
+    return detail::World::CreateSceneObject(std::move(name));
 }
 
-GameObject* GameObject::Find(std::string_view name) {
+SceneObject* SceneObject::Find(std::string_view name) {
     return detail::World::Find(name);
 }
 
-GameObject* GameObject::Instantiate(const ObjectTemplate& original, Transform* parent) {
+SceneObject* SceneObject::Instantiate(const ObjectTemplate& original, Transform* parent) {
     auto roots = detail::TreeBuilder::Build(nlohmann::ordered_json::array({original.document()}),
                                             "template '" + original.name() + "'");
     return &detail::World::PlaceTree(std::move(roots.front()), parent);
 }
 
-GameObject* GameObject::Instantiate(const nlohmann::ordered_json& document, Transform* parent) {
+SceneObject* SceneObject::Instantiate(const nlohmann::ordered_json& document, Transform* parent) {
     auto roots = detail::TreeBuilder::Build(nlohmann::ordered_json::array({document}), "a template");
     return &detail::World::PlaceTree(std::move(roots.front()), parent);
 }
 
-Scene* GameObject::scene() const {
+Scene* SceneObject::scene() const {
     return detail::World::SceneOf(*this);
 }
 
-bool GameObject::activeInHierarchy() const {
-    for (const GameObject* o = this; o != nullptr;) {
+bool SceneObject::activeInHierarchy() const {
+    for (const SceneObject* o = this; o != nullptr;) {
         if (!o->_activeSelf) return false;
         const Transform* parent = o->_transform->parent();
         o = parent != nullptr ? &parent->gameObject() : nullptr;
@@ -44,15 +44,15 @@ bool GameObject::activeInHierarchy() const {
     return true;
 }
 
-void GameObject::SetActive(bool value) {
+void SceneObject::SetActive(bool value) {
     detail::World::SetActive(*this, value);
 }
 
-Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
+Component* SceneObject::AddComponent(std::unique_ptr<Component> component) {
     return detail::World::AddComponent(*this, std::move(component));
 }
 
-std::vector<Component*> GameObject::GetAllComponents() const {
+std::vector<Component*> SceneObject::GetAllComponents() const {
     std::vector<Component*> result;
     result.reserve(_components.size());
     for (const auto& c : _components) result.push_back(c.get());

@@ -1,4 +1,4 @@
-#include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/PlayerPreferences.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -178,56 +178,56 @@ std::string SaveLocked(PrefsState& s) {
 
 }  // namespace
 
-void PlayerPrefs::SetInt(const std::string& key, int value) {
+void PlayerPreferences::SetInt(const std::string& key, int value) {
     Set(key, value);
 }
-int PlayerPrefs::GetInt(const std::string& key, int defaultValue) {
+int PlayerPreferences::GetInt(const std::string& key, int defaultValue) {
     return Get(key, defaultValue);
 }
-void PlayerPrefs::SetFloat(const std::string& key, float value) {
+void PlayerPreferences::SetFloat(const std::string& key, float value) {
     Set(key, value);
 }
-float PlayerPrefs::GetFloat(const std::string& key, float defaultValue) {
+float PlayerPreferences::GetFloat(const std::string& key, float defaultValue) {
     return Get(key, defaultValue);
 }
-void PlayerPrefs::SetString(const std::string& key, const std::string& value) {
+void PlayerPreferences::SetString(const std::string& key, const std::string& value) {
     Set(key, value);
 }
-std::string PlayerPrefs::GetString(const std::string& key, const std::string& defaultValue) {
+std::string PlayerPreferences::GetString(const std::string& key, const std::string& defaultValue) {
     return Get(key, defaultValue);
 }
 
-bool PlayerPrefs::HasKey(const std::string& key) {
+bool PlayerPreferences::HasKey(const std::string& key) {
     auto& s = State();
     std::lock_guard lock(s.mutex);
     return s.values.contains(key);
 }
 
-void PlayerPrefs::DeleteKey(const std::string& key) {
+void PlayerPreferences::DeleteKey(const std::string& key) {
     auto& s = State();
     std::lock_guard lock(s.mutex);
     if (s.values.erase(key) != 0) s.dirty = true;
 }
 
-void PlayerPrefs::DeleteAll() {
+void PlayerPreferences::DeleteAll() {
     auto& s = State();
     std::lock_guard lock(s.mutex);
     if (!s.values.empty()) s.dirty = true;
     s.values.clear();
 }
 
-void PlayerPrefs::Save() {
+void PlayerPreferences::Save() {
     std::string error;
     {
         auto& s = State();
         std::lock_guard lock(s.mutex);
         error = SaveLocked(s);
     }
-    if (!error.empty()) EngineLog::LogError("[PlayerPrefs] " + error);
+    if (!error.empty()) EngineLog::LogError("[PlayerPreferences] " + error);
 }
 
-void PlayerPrefs::Load() {
-    const std::filesystem::path folder = Engine::Options().persistentDataPath;
+void PlayerPreferences::Load() {
+    const std::filesystem::path folder = Engine::Options().persistentDataFolder;
     const auto path = folder / FileName;
     std::optional<std::map<std::string, Value>> loaded;
     bool corrupt = false;
@@ -248,12 +248,12 @@ void PlayerPrefs::Load() {
         s.dirty = false;
     }
     if (corrupt) {
-        EngineLog::LogWarning("[PlayerPrefs] " + path.string() +
+        EngineLog::LogWarning("[PlayerPreferences] " + path.string() +
                               " is corrupt; starting with empty preferences");
     }
 }
 
-void PlayerPrefs::Unload() {
+void PlayerPreferences::Unload() {
     std::string error;
     {
         auto& s = State();
@@ -263,7 +263,7 @@ void PlayerPrefs::Unload() {
         s.folder.clear();
         s.dirty = false;
     }
-    if (!error.empty()) EngineLog::LogError("[PlayerPrefs] " + error);
+    if (!error.empty()) EngineLog::LogError("[PlayerPreferences] " + error);
 }
 
 }  // namespace engine

@@ -6,7 +6,7 @@ namespace engine {
 
 // Player preferences: int, float and string values by key, kept in memory and persisted as one file in
 // the persistent-data folder. Safe to call from any thread.
-class PlayerPrefs {
+class PlayerPreferences {
 public:
     static void SetInt(const std::string& key, int value);
     static int GetInt(const std::string& key, int defaultValue = 0);
