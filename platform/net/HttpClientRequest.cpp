@@ -103,6 +103,10 @@ void HttpClientRequest::SetTimeout(std::chrono::milliseconds timeout) {
     Unsent().timeout = std::max(timeout, std::chrono::milliseconds(0));
 }
 
+void HttpClientRequest::SetMaxResponseSize(std::size_t bytes) {
+    Unsent().maxResponseSize = bytes;
+}
+
 void HttpClientRequest::Send() {
     auto& transfer = Unsent();
     transfer.Prepare();
@@ -147,6 +151,9 @@ const std::string& HttpClientRequest::data() const {
 }
 const std::string& HttpClientRequest::error() const {
     return Transfer().error;
+}
+bool HttpClientRequest::responseTooLarge() const {
+    return Transfer().responseTooLarge;
 }
 const std::string& HttpClientRequest::method() const {
     return Transfer().method;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -16,8 +17,9 @@ class ClientTransfer;
 
 // One HTTP request of the client. The transfer runs on the client's worker thread; what the main thread
 // sees (isDone, result, responseCode, data, error) changes only on the main thread, in the update stage
-// after the worker posted it, so a caller may poll once per frame or await SendAsync. Move only; releasing
-// a request (destroying it) aborts a transfer that is still running. Main thread only.
+// after the worker posted it, so a caller may poll once per frame or await SendAsync. Redirects are not
+// followed: a 3xx is the answer, with its code. Move only; releasing a request (destroying it) aborts a
+// transfer that is still running. Main thread only.
 class HttpClientRequest {
 public:
     // method: an HTTP method token ("GET", "POST", "PUT", ...). url: an absolute http:// or https:// URL.
@@ -39,6 +41,13 @@ public:
     void SetBody(std::string body);
     // The whole transfer's limit; 0 (the default) means none. Its expiry ends as ConnectionError.
     void SetTimeout(std::chrono::milliseconds timeout);
+    // The largest response body taken in, in bytes (0 takes only empty bodies). A body announced longer
+    // (Content-Length) or counted longer as it arrives aborts the transfer at once: the request ends as
+    // DataProcessingError with responseTooLarge() true, its code and no data.
+    void SetMaxResponseSize(std::size_t bytes);
+    // Far above the answers the system asks for (a range of many thousands of log records), far below what
+    // would exhaust a client's memory.
+    static constexpr std::size_t DefaultMaxResponseSize = std::size_t{64} * 1024 * 1024;
 
     // Starts the transfer. Throws engine::InvalidOperationException when sent or aborted already.
     void Send();
@@ -59,6 +68,8 @@ public:
     const std::string& data() const;
     // Why the request failed: the client library's text, or "HTTP/1.1 <code>" for a ProtocolError.
     const std::string& error() const;
+    // True when the request ended because the response body passed the maximum size.
+    bool responseTooLarge() const;
     const std::string& method() const;
     const std::string& url() const;
 

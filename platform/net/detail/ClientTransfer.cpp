@@ -1,5 +1,6 @@
 #include "platform/net/detail/ClientTransfer.h"
 
+#include <cstdint>
 #include <exception>
 #include <string_view>
 
@@ -9,8 +10,6 @@
 namespace net::detail {
 
 namespace {
-
-constexpr long kMaxRedirects = 32;
 
 template <class T>
 void SetOption(CURL* easy, CURLoption option, T value) {
@@ -36,9 +35,8 @@ void ClientTransfer::Prepare() {
     SetOption(easy, CURLOPT_HEADERFUNCTION, &ClientTransfer::OnHeader);
     SetOption(easy, CURLOPT_HEADERDATA, static_cast<void*>(this));
     SetOption(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    SetOption(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    SetOption(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    SetOption(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
+    // A redirect is an answer like any other: following it could re-send the body to another address.
+    SetOption(easy, CURLOPT_FOLLOWLOCATION, 0L);
     if (timeout.count() > 0) SetOption(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout.count()));
 
     if (method == "HEAD") {
@@ -71,6 +69,10 @@ void ClientTransfer::Prepare() {
 size_t ClientTransfer::OnBody(char* data, size_t size, size_t count, void* self) {
     auto& transfer = *static_cast<ClientTransfer*>(self);
     const size_t length = size * count;
+    if (length > transfer.maxResponseSize - transfer._received.size()) {
+        transfer._tooLarge = true;
+        return 0;
+    }
     try {
         transfer._received.append(data, length);
     } catch (...) {
@@ -87,7 +89,16 @@ size_t ClientTransfer::OnHeader(char* data, size_t size, size_t count, void* sel
     // The end of a header block: show its status to the main thread before the body ends.
     long code = 0;
     curl_easy_getinfo(transfer._easy.get(), CURLINFO_RESPONSE_CODE, &code);
-    if (code < 200 || code == transfer._postedCode) return length;
+    if (code < 200) return length;
+    // A body announced longer than the cap is refused before any of it is read.
+    curl_off_t announced = -1;
+    curl_easy_getinfo(transfer._easy.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+    if (transfer.method != "HEAD" && announced > 0 &&
+        static_cast<std::uintmax_t>(announced) > transfer.maxResponseSize) {
+        transfer._tooLarge = true;
+        return 0;
+    }
+    if (code == transfer._postedCode) return length;
     transfer._postedCode = code;
     try {
         engine::MainThread::Post([self = transfer.shared_from_this(), code] {
@@ -104,6 +115,13 @@ ClientTransfer::Outcome ClientTransfer::TakeOutcome(CURLcode curlCode) {
     long status = 0;
     curl_easy_getinfo(_easy.get(), CURLINFO_RESPONSE_CODE, &status);
     outcome.code = status;
+    if (_tooLarge) {
+        outcome.result = HttpClientResult::DataProcessingError;
+        outcome.error = "Response larger than " + std::to_string(maxResponseSize) + " bytes";
+        outcome.tooLarge = true;
+        std::string().swap(_received);
+        return outcome;
+    }
     outcome.data = std::move(_received);
     if (curlCode == CURLE_OK) {
         outcome.result = status >= 400 ? HttpClientResult::ProtocolError : HttpClientResult::Success;
@@ -124,6 +142,7 @@ void ClientTransfer::Finish(Outcome outcome) {
     code = outcome.code;
     data = std::move(outcome.data);
     error = std::move(outcome.error);
+    responseTooLarge = outcome.tooLarge;
     completion.TrySetResult();
 }
 

@@ -4,10 +4,12 @@
 
 #include <array>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "platform/net/HttpClientRequest.h"
 #include "platform/net/HttpClientResult.h"
 #include "platform/net/HttpHeaders.h"
 #include "platform/net/detail/Curl.h"
@@ -30,6 +32,7 @@ public:
     std::string body;
     bool hasBody = false;
     std::chrono::milliseconds timeout{0};
+    std::size_t maxResponseSize = HttpClientRequest::DefaultMaxResponseSize;
 
     // Main thread: builds the curl handle from the settings; throws engine::Exception on failure.
     void Prepare();
@@ -41,6 +44,7 @@ public:
         int64_t code = 0;
         std::string data;
         std::string error;
+        bool tooLarge = false;
     };
     Outcome TakeOutcome(CURLcode code);
 
@@ -51,6 +55,7 @@ public:
     int64_t code = 0;
     std::string data;
     std::string error;
+    bool responseTooLarge = false;
     tasks::CompletionSource<void> completion;
     // Sets the outcome and completes the awaiters; later calls do nothing.
     void Finish(Outcome outcome);
@@ -63,6 +68,7 @@ private:
     CurlList _headerList;
     // Worker.
     std::string _received;
+    bool _tooLarge = false;
     long _postedCode = 0;
     std::array<char, CURL_ERROR_SIZE> _errorBuffer{};
 };

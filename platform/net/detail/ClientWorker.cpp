@@ -82,7 +82,7 @@ void ClientWorker::Stop() {
     for (const auto& transfer : left) transfer->Finish(Aborted("The engine shut down"));
 }
 
-void ClientWorker::Release(std::shared_ptr<ClientTransfer> transfer) {
+void ClientWorker::DropOnMainThread(std::shared_ptr<ClientTransfer> transfer) {
     try {
         engine::MainThread::Post([transfer = std::move(transfer)] {});
     } catch (...) {
@@ -129,10 +129,10 @@ void ClientWorker::Run() {
                 const auto it = std::find(_active.begin(), _active.end(), transfer);
                 if (it != _active.end()) {
                     curl_multi_remove_handle(multi, transfer->easy());
-                    Release(std::move(*it));
+                    DropOnMainThread(std::move(*it));
                     _active.erase(it);
                 }
-                Release(std::move(transfer));
+                DropOnMainThread(std::move(transfer));
             }
             int running = 0;
             curl_multi_perform(multi, &running);
@@ -147,9 +147,9 @@ void ClientWorker::Run() {
                 // Nothing may leave the worker.
             }
         }
-        // Released references are on their way to the main thread.
+        // Transfers left in adds (an exception cut the loop short) are dropped on the main thread too.
         for (auto& transfer : adds) {
-            if (transfer) Release(std::move(transfer));
+            if (transfer) DropOnMainThread(std::move(transfer));
         }
         curl_multi_poll(multi, nullptr, 0, kPollMilliseconds, nullptr);
     }

@@ -33,8 +33,8 @@ private:
     bool EndThread();
     void Run();
     void Complete(CURL* easy, CURLcode code);
-    // Hands the worker's reference to the main thread, with the outcome when there is one.
-    static void Release(std::shared_ptr<ClientTransfer> transfer);
+    // Posts the worker's reference to the main thread, so that a transfer is never destroyed here.
+    static void DropOnMainThread(std::shared_ptr<ClientTransfer> transfer);
 
     std::mutex _mutex;
     bool _stopping = false;

@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "ClassifiedConsole/Runtime/CDebug/CDebug.h"
 #include "ClassifiedConsole/Runtime/CDebug/LogFileNetWorker/LogFileNetRequestParam.h"
+#include "ClassifiedConsole/Runtime/CDebug/LogFileNetWorker/LogFileNetResponseParam.h"
 #include "RemoteTestSupport.h"
 #include "platform/engine/Exceptions.h"
 
@@ -117,7 +119,13 @@ TEST_F(RemoteRequestorTest, RefusedAnswerDropsTheConnectionAndLogsOrFails) {
     EXPECT_EQ(requestor.remoteUrl(), "");
 
     ASSERT_TRUE(Await(requestor.TryConnect<CDebugRemoteListener>(Address())));
-    EXPECT_EQ(FailureOf(requestor.GetAsync(true, {"x"})), "[RemoteRequestor] Get Error Code : 401");
+    try {
+        Await(requestor.GetAsync(true, {"x"}));
+        ADD_FAILURE() << "no error";
+    } catch (const RemoteRequestor::ErrorCodeException& e) {
+        EXPECT_STREQ(e.what(), "[RemoteRequestor] Get Error Code : 401");
+        EXPECT_EQ(e.code(), 401);
+    }
     EXPECT_EQ(requestor.state(), State::NoConnection);
 
     // With nothing listening no answer comes: code 0, and the handshake ends false.
@@ -125,6 +133,32 @@ TEST_F(RemoteRequestorTest, RefusedAnswerDropsTheConnectionAndLogsOrFails) {
     EXPECT_FALSE(Await(nowhere.TryConnect<CDebugRemoteListener>("127.0.0.1:" + std::to_string(FreePort()))));
     EXPECT_EQ(log.Count(engine::LogKind::Exception, "[RemoteRequestor] Get Error Code : 0"), 1);
     EXPECT_EQ(nowhere.state(), State::NoConnection);
+}
+
+TEST_F(RemoteRequestorTest, AnswerOverTheMaximumFailsClearlyAndKeepsTheConnection) {
+    for (int i = 0; i < 100; ++i) CDebug::Log("record " + std::to_string(i), 7);
+    StartAndConnect();
+    EXPECT_EQ(requestor.maxAnswerSize(), net::HttpClientRequest::DefaultMaxResponseSize);
+    requestor.maxAnswerSize(1024);
+    LogFileNetRequestParam range;
+    range.IsGetLog = true;
+    range.LogFileId = ManagedLogFile::currentFileId();
+    range.GetLogLength = 100;
+    try {
+        Post(range.ToJson());
+        ADD_FAILURE() << "no error";
+    } catch (const RemoteRequestor::AnswerTooLargeException& e) {
+        EXPECT_STREQ(e.what(), "[RemoteRequestor] Post Answer Too Large : more than 1024 bytes");
+        EXPECT_EQ(e.limit(), 1024u);
+    }
+    EXPECT_EQ(Await(requestor.PostAsync(range.ToJson(), false)), "Answer Too Large");
+    EXPECT_EQ(log.Count(engine::LogKind::Exception, "[RemoteRequestor] Post Answer Too Large"), 1);
+    // The listener did answer: the connection stays, and a short answer still comes.
+    EXPECT_EQ(requestor.state(), State::ConnectedToRemote);
+    LogFileNetRequestParam count;
+    count.IsGetLogCount = true;
+    count.LogFileId = range.LogFileId;
+    EXPECT_EQ(LogFileNetResponseParam::FromJson(Post(count.ToJson())).logCount, 100);
 }
 
 TEST_F(RemoteRequestorTest, SettingTheSameStateRaisesNothing) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <thread>
 
@@ -214,6 +217,115 @@ TEST_F(HttpClientRequestTest, AnswerCutShortIsAConnectionErrorWithItsCode) {
     ASSERT_TRUE(PumpUntil([&] { return request.isDone(); }));
     EXPECT_EQ(request.result(), HttpClientResult::ConnectionError);
     EXPECT_EQ(request.responseCode(), 200);
+}
+
+TEST_F(HttpClientRequestTest, RedirectsAreAnswersAndAreNotFollowed) {
+    RawServer elsewhere(Answering(200, "OK", "moved here"));
+    for (const int status : {301, 302, 303, 307, 308}) {
+        SCOPED_TRACE(status);
+        RawServer server([&](RawServer&, const net::Socket& connection, const std::string&) {
+            nettest::SendAll(connection, "HTTP/1.1 " + std::to_string(status) +
+                                             " Moved\r\nLocation: " + elsewhere.Url("/taken") +
+                                             "\r\nContent-Length: 5\r\nConnection: close\r\n\r\nmoved");
+        });
+        auto request = HttpClientRequest::Post(server.Url("/"), "secret body");
+        request.Send();
+        ASSERT_TRUE(PumpUntil([&] { return request.isDone(); }));
+        EXPECT_EQ(request.result(), HttpClientResult::Success);
+        EXPECT_EQ(request.responseCode(), status);
+        EXPECT_EQ(request.data(), "moved");
+        EXPECT_EQ(server.Requests().size(), 1u);
+    }
+    EXPECT_TRUE(elsewhere.Requests().empty());
+}
+
+// A 200 whose head carries the framing given, then a body of `total` bytes in pieces; `sent` counts the
+// body bytes the socket took before the peer went away.
+RawServer::Script Streaming(std::string framing, size_t total, std::atomic<size_t>& sent) {
+    return [framing = std::move(framing), total, &sent](RawServer&, const net::Socket& connection,
+                                                        const std::string&) {
+        const bool chunked = framing.find("chunked") != std::string::npos;
+        nettest::SendAll(connection, "HTTP/1.1 200 OK\r\n" + framing + "Connection: close\r\n\r\n");
+        const std::string piece(64 * 1024, 'x');
+        while (sent < total) {
+            const size_t n = std::min(piece.size(), total - sent);
+            std::string bytes = piece.substr(0, n);
+            if (chunked) {
+                char size[32];
+                std::snprintf(size, sizeof size, "%zx\r\n", n);
+                bytes = size + bytes + "\r\n";
+            }
+            if (::send(connection.fd(), bytes.data(), bytes.size(), MSG_NOSIGNAL) !=
+                static_cast<ssize_t>(bytes.size()))
+                return;
+            sent += n;
+        }
+        if (chunked) nettest::SendAll(connection, "0\r\n\r\n");
+    };
+}
+
+TEST_F(HttpClientRequestTest, ResponseOverTheMaximumSizeAbortsTheTransfer) {
+    constexpr size_t cap = 256 * 1024;
+    constexpr size_t flood = size_t{256} * 1024 * 1024;
+    struct Case {
+        const char* name;
+        std::string framing;
+        size_t total;
+        bool tooLarge;
+    };
+    const Case cases[] = {
+        {"exactly the maximum", "Content-Length: " + std::to_string(cap) + "\r\n", cap, false},
+        {"no length, closed at the end", "", flood, true},
+        {"chunked", "Transfer-Encoding: chunked\r\n", flood, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::atomic<size_t> sent{0};
+        RawServer server(Streaming(c.framing, c.total, sent));
+        auto request = HttpClientRequest::Get(server.Url("/"));
+        request.SetMaxResponseSize(cap);
+        request.Send();
+        ASSERT_TRUE(PumpUntil([&] { return request.isDone(); }));
+        EXPECT_EQ(request.responseTooLarge(), c.tooLarge);
+        EXPECT_EQ(request.responseCode(), 200);
+        if (c.tooLarge) {
+            EXPECT_EQ(request.result(), HttpClientResult::DataProcessingError);
+            EXPECT_EQ(request.error(), "Response larger than 262144 bytes");
+            EXPECT_TRUE(request.data().empty());
+            // Aborted at once: far less than the flood left the server (socket buffers hold a few MiB).
+            EXPECT_TRUE(PumpUntil([&] { return server.Closed() == 1; }));
+            EXPECT_LT(sent.load(), flood / 4);
+        } else {
+            EXPECT_EQ(request.result(), HttpClientResult::Success);
+            EXPECT_EQ(request.data().size(), c.total);
+        }
+    }
+}
+
+TEST_F(HttpClientRequestTest, AnnouncedLengthOverTheMaximumIsRefusedBeforeTheBody) {
+    RawServer server([](RawServer& self, const net::Socket& connection, const std::string&) {
+        nettest::SendAll(connection, "HTTP/1.1 200 OK\r\nContent-Length: 1073741824\r\n\r\n");
+        self.Hold();  // no body comes while held
+    });
+    auto request = HttpClientRequest::Get(server.Url("/"));
+    request.Send();  // the default maximum
+    ASSERT_TRUE(PumpUntil([&] { return request.isDone(); }, 10s));
+    EXPECT_TRUE(server.Held());
+    EXPECT_TRUE(request.responseTooLarge());
+    EXPECT_EQ(request.result(), HttpClientResult::DataProcessingError);
+    EXPECT_EQ(request.error(),
+              "Response larger than " + std::to_string(HttpClientRequest::DefaultMaxResponseSize) + " bytes");
+
+    // A HEAD answer announces the length of a body it does not carry.
+    RawServer head([](RawServer&, const net::Socket& connection, const std::string&) {
+        nettest::SendAll(connection, "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\nConnection: close\r\n\r\n");
+    });
+    auto probe = HttpClientRequest("HEAD", head.Url("/"));
+    probe.SetMaxResponseSize(0);
+    probe.Send();
+    ASSERT_TRUE(PumpUntil([&] { return probe.isDone(); }));
+    EXPECT_EQ(probe.result(), HttpClientResult::Success);
+    EXPECT_FALSE(probe.responseTooLarge());
 }
 
 TEST_F(HttpClientRequestTest, MalformedRequestsAreRefusedAtCreation) {

@@ -13,6 +13,7 @@ struct RemoteRequestor::Shared {
     std::string remoteUrl;
     ConnectionState state = ConnectionState::NoConnection;
     std::string accessKey;
+    std::size_t maxAnswerSize = net::HttpClientRequest::DefaultMaxResponseSize;
     std::map<int, StateChanged> onStateChanged;
     int nextId = 1;
 
@@ -69,6 +70,14 @@ void RemoteRequestor::accessKey(std::string value) {
     _shared->accessKey = std::move(value);
 }
 
+std::size_t RemoteRequestor::maxAnswerSize() const {
+    return _shared->maxAnswerSize;
+}
+
+void RemoteRequestor::maxAnswerSize(std::size_t value) {
+    _shared->maxAnswerSize = value;
+}
+
 tasks::Task<bool> RemoteRequestor::TryConnect(std::string url, std::string targetIdentity) {
     // Keeps the state alive should the requester go away while the handshake runs.
     const std::shared_ptr<Shared> shared = _shared;
@@ -121,25 +130,40 @@ tasks::Task<std::string> RemoteRequestor::Send(bool isPost, std::string url, std
     request.SetHeader("Content-Type", "application/json");
     if (!_shared->accessKey.empty()) request.SetHeader("Authorization", "Bearer " + _shared->accessKey);
     request.SetTimeout(RequestTimeout);
+    const std::size_t limit = _shared->maxAnswerSize;
+    request.SetMaxResponseSize(limit);
     request.Send();
     tasks::CompletionSource<std::string> answer;
-    Complete(std::move(request), _shared, answer, isPost, throwWhenError).Forget();
+    Complete(std::move(request), _shared, answer, isPost, throwWhenError, limit).Forget();
     return answer.Task();
 }
 
 tasks::Task<void> RemoteRequestor::Complete(net::HttpClientRequest request, std::shared_ptr<Shared> shared,
                                             tasks::CompletionSource<std::string> answer, bool isPost,
-                                            bool throwWhenError) {
+                                            bool throwWhenError, std::size_t limit) {
     co_await request.SendAsync();
+    const std::string kind = isPost ? "Post" : "Get";
+    if (request.responseTooLarge()) {
+        // The listener answered; the answer is more than this requester takes, so the connection stays.
+        const AnswerTooLargeException error(
+            "[RemoteRequestor] " + kind + " Answer Too Large : more than " + std::to_string(limit) + " bytes",
+            limit);
+        if (throwWhenError) {
+            answer.TrySetException(std::make_exception_ptr(error));
+        } else {
+            engine::EngineLog::LogException(error);
+            answer.TrySetResult("Answer Too Large");
+        }
+        co_return;
+    }
     const int64_t code = request.responseCode();
     if (code == 200 && request.result() == net::HttpClientResult::Success) {
         answer.TrySetResult(request.data());
         co_return;
     }
-    const std::string message = std::string("[RemoteRequestor] ") + (isPost ? "Post" : "Get") +
-                                " Error Code : " + std::to_string(code);
+    const std::string message = "[RemoteRequestor] " + kind + " Error Code : " + std::to_string(code);
     if (throwWhenError) {
-        answer.TrySetException(std::make_exception_ptr(engine::Exception(message)));
+        answer.TrySetException(std::make_exception_ptr(ErrorCodeException(message, code)));
     } else {
         engine::EngineLog::LogException(engine::Exception(message));
         answer.TrySetResult("Error Code : " + std::to_string(code));
