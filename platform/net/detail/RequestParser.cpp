@@ -70,10 +70,8 @@ void RequestParser::on_header_impl(boost::beast::error_code&) {
     _expectsContinue = expect && HttpHeaders::NamesEqual(*expect, "100-continue");
 }
 
-void RequestParser::on_body_init_impl(const boost::optional<std::uint64_t>& contentLength,
-                                      boost::beast::error_code&) {
-    // Within the cap: the parser refused a longer declared body already.
-    if (contentLength) _request.body.reserve(static_cast<std::size_t>(*contentLength));
+void RequestParser::on_body_init_impl(const boost::optional<std::uint64_t>&, boost::beast::error_code&) {
+    // Nothing reserved for a declared length: memory follows the bytes that actually arrive.
 }
 
 std::size_t RequestParser::on_body_impl(boost::beast::string_view body, boost::beast::error_code&) {
