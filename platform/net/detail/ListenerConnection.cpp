@@ -212,7 +212,8 @@ void ListenerConnection::ArmDeadline(std::chrono::steady_clock::duration after) 
 void ListenerConnection::OnDeadline() {
     // A late main thread: the listener answers for it (and the connection goes on).
     if (_state == State::Answering && !_stopping) {
-        _exchange->TryAnswerOwn(503);
+        // Answered meanwhile, but its hand-back has not come (or was lost): write what is there.
+        if (!_exchange->TryAnswerOwn(503)) OnAnswered();
         return;
     }
     Close();
