@@ -83,7 +83,7 @@ TEST_F(HttpListenerTest, HeadersAreHandedOverWithTheirValues) {
     auto& l = Listen();
     Serve(l, Echo);
     Raw("POST / HTTP/1.1\r\nHost: x\r\nAuthorization: Bearer k1\r\nX-Twice: 1\r\nX-Twice: 2\r\n"
-        "Content-Length: 3\r\nConnection: close\r\n\r\nabc");
+        "X-Text: 日志 записи\r\nContent-Length: 3\r\nConnection: close\r\n\r\nabc");
     ASSERT_EQ(served.requests.size(), 1u);
     const auto& seen = served.requests[0];
     EXPECT_EQ(seen.headers.GetOr("authorization"), "Bearer k1");
@@ -91,7 +91,25 @@ TEST_F(HttpListenerTest, HeadersAreHandedOverWithTheirValues) {
     for (const auto& [name, value] : seen.headers)
         if (name == "X-Twice") twice.push_back(value);
     EXPECT_EQ(twice, (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(seen.headers.GetOr("X-Text"), "日志 записи");  // bytes as sent
     EXPECT_EQ(seen.body, "abc");
+}
+
+TEST_F(HttpListenerTest, AnswerHeadersWithLineBreaksAreNotWritten) {
+    auto& l = Listen();
+    Serve(l, [](const net::HttpListenerRequest& request) {
+        auto response = Echo(request);
+        response.headers.Add("X-Split", "a\r\nX-Injected: 1");
+        response.headers.Add("X-Bad\nName", "b");
+        response.headers.Add("Connection", "keep-alive");  // the listener's own
+        return response;
+    });
+    const std::string answer = Raw("GET / HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    EXPECT_EQ(nettest::StatusOf(answer), 201) << answer;
+    EXPECT_EQ(answer.find("X-Injected"), std::string::npos) << answer;
+    EXPECT_EQ(answer.find("X-Bad"), std::string::npos) << answer;
+    EXPECT_EQ(answer.find("keep-alive"), std::string::npos) << answer;
+    EXPECT_NE(answer.find("\r\nX-Reply: yes\r\n"), std::string::npos) << answer;
 }
 
 TEST_F(HttpListenerTest, BodyOverTheCapIsHandedOverFlaggedAndEmptyForEveryMethod) {
@@ -160,6 +178,7 @@ TEST_F(HttpListenerTest, MalformedRequestsDoNotStopTheListener) {
     const Refused refused[] = {
         {"garbage\r\n\r\n", 400},
         {"GET\r\n\r\n", 400},
+        {"GET / HTTP/1.1\r\nX-Control: a\x01b\r\n\r\n", 400},
         {"BREW / HTTP/1.1\r\nHost: x\r\n\r\n", 400},
         {"GET / HTTP/9.9\r\n\r\n", 400},
         {"GET /" + std::string(9000, 'a') + " HTTP/1.1\r\n\r\n", 414},
