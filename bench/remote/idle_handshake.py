@@ -61,5 +61,5 @@ if times:
     print("handshake with %d idle connections open: %d of %d answered; mean %.2f ms, p50 %.2f ms, max %.2f ms"
           % (len(held), len(times), samples, sum(times) / len(times), times[len(times) // 2], times[-1]))
 else:
-    print("handshake with %d idle connections open: none of %d answered within %.0f s"
+    print("handshake with %d idle connections open: none of %d answered (refused, or no answer within %.0f s)"
           % (len(held), samples, limit))
