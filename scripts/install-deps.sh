@@ -7,7 +7,7 @@ packages=(
     cmake ninja-build g++ clang make pkg-config
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     nlohmann-json3-dev libglm-dev libboost-stacktrace-dev
-    libcurl4-openssl-dev libcpp-httplib-dev
+    libcurl4-openssl-dev libboost-dev
     libspdlog-dev libfmt-dev strace wrk
 )
 

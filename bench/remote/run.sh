@@ -2,7 +2,8 @@
 # The remote log listener's benchmark: requests per second and latency of a 100-record range request
 # against an archive of 100 000 records, measured with wrk on loopback, and the time of the first range
 # request on a cold archive (its index loaded on that request). Runs the listener unpaced and at 60 frames
-# per second. Usage: bench/remote/run.sh [seconds per run, default 5]
+# per second, and the handshake latency while 1000 idle connections are open (idle_handshake.py).
+# Usage: bench/remote/run.sh [seconds per run, default 5]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 dir="${LUNVAR_BENCH_BUILD:-$root/build-bench}"
@@ -58,5 +59,6 @@ for mode in unpaced 60fps; do
     LUNVAR_REMOTE_KEY="$key" LUNVAR_BENCH_ARCHIVE="$archive" LUNVAR_BENCH_RECORDS="$records" \
         wrk -t2 -c8 -d"${seconds}s" -s "$root/bench/remote/range.lua" "http://127.0.0.1:$port/" |
         grep -E '^(requests/s|latency ms|non-200)'
+    python3 "$root/bench/remote/idle_handshake.py" "$port" 1000 20 20
     stop_server
 done

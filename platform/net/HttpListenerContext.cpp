@@ -9,7 +9,7 @@ struct HttpListenerContext::Token {
     explicit Token(std::shared_ptr<detail::ListenerExchange> e) : exchange(std::move(e)) {}
     Token(const Token&) = delete;
     Token& operator=(const Token&) = delete;
-    ~Token() { exchange->TryAnswer(HttpListenerResponse::WithStatus(500)); }
+    ~Token() { exchange->TryAnswerOwn(500); }
 
     const std::shared_ptr<detail::ListenerExchange> exchange;
 };

@@ -6,23 +6,19 @@
 #include <mutex>
 #include <set>
 #include <string>
-#include <thread>
 
 #include "platform/net/HttpListenerContext.h"
 #include "platform/net/HttpListenerSettings.h"
 #include "platform/tasks/CompletionSource.h"
 #include "platform/tasks/Task.h"
 
-namespace httplib {
-class Server;
-}
-
 namespace net::detail {
 
 class ListenerExchange;
+class ListenerServer;
 
-// The listener's state. The server's threads receive requests and block until the main thread answers;
-// everything else (start, stop, the queue of requests and of waits) is main-thread work.
+// The listener's state. The server's IO thread receives requests and hands them over here; start, stop,
+// the queue of requests and of waits are main-thread work.
 class ListenerCore : public std::enable_shared_from_this<ListenerCore> {
 public:
     ListenerCore(std::string address, int port, HttpListenerSettings settings);
@@ -39,13 +35,14 @@ public:
     int port() const { return _port; }
     std::string Prefix() const;
 
-private:
-    // Server threads: the whole handling of one request. Never throws.
-    struct Received;
-    void Handle(const Received& received) noexcept;
-    struct Delivery;
-    bool Register(ListenerExchange* exchange);
+    // IO thread: posts a received request to the main thread; false once the listener is stopping (then
+    // the caller answers it). A handed-over request stays registered until Unregister, so that a stop
+    // answers it 503.
+    bool HandOver(const std::shared_ptr<ListenerExchange>& exchange);
     void Unregister(ListenerExchange* exchange);
+
+private:
+    struct Delivery;
     void Deliver(Delivery& delivery);
 
     const std::string _address;
@@ -55,14 +52,13 @@ private:
 
     // Main thread.
     bool _listening = false;
-    std::unique_ptr<httplib::Server> _server;
-    std::thread _thread;
+    std::unique_ptr<ListenerServer> _server;
     std::deque<std::shared_ptr<ListenerExchange>> _queued;
     std::deque<tasks::CompletionSource<HttpListenerContext>> _waiters;
 
-    // Shared with the server threads.
+    // Shared with the IO thread.
     std::mutex _mutex;
-    std::atomic<bool> _stopping{false};
+    bool _stopping = false;
     std::set<ListenerExchange*> _inFlight;
 };
 

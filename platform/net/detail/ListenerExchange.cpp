@@ -3,25 +3,35 @@
 namespace net::detail {
 
 bool ListenerExchange::TryAnswer(HttpListenerResponse response) {
+    Answered onAnswered;
     {
         std::lock_guard lock(_mutex);
-        if (_response) return false;
+        if (_answered) return false;
+        _answered = true;
         _response = std::move(response);
+        onAnswered = std::move(_onAnswered);
     }
-    _answered.notify_all();
+    if (onAnswered) onAnswered();
     return true;
+}
+
+bool ListenerExchange::TryAnswerOwn(int status) {
+    HttpListenerResponse response = HttpListenerResponse::WithStatus(status);
+    response.contentType = _ownContentType;
+    return TryAnswer(std::move(response));
 }
 
 bool ListenerExchange::IsAnswered() const {
     std::lock_guard lock(_mutex);
-    return _response.has_value();
+    return _answered;
 }
 
-HttpListenerResponse ListenerExchange::WaitForAnswer(std::chrono::milliseconds timeout) {
-    std::unique_lock lock(_mutex);
-    if (!_answered.wait_for(lock, timeout, [this] { return _response.has_value(); }))
-        _response = HttpListenerResponse::WithStatus(503);
-    return *_response;
+HttpListenerResponse ListenerExchange::TakeAnswer() {
+    std::lock_guard lock(_mutex);
+    if (!_response) return HttpListenerResponse::WithStatus(500);
+    HttpListenerResponse response = std::move(*_response);
+    _response.reset();
+    return response;
 }
 
 }  // namespace net::detail

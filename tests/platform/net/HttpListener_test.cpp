@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ListenerFixture.h"
 #include "NetTestSupport.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Exceptions.h"
@@ -14,83 +15,18 @@
 #include "platform/net/HttpListener.h"
 #include "platform/net/NetworkException.h"
 #include "platform/tasks/Task.h"
-#include "support/EngineFixture.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using listenertest::Echo;
+using listenertest::HasJsonType;
 using net::HttpClientRequest;
 using net::HttpListener;
 using net::HttpListenerContext;
-using net::HttpListenerRequest;
 using net::HttpListenerResponse;
 using nettest::PumpUntil;
-
-using Answer = std::function<HttpListenerResponse(const HttpListenerRequest&)>;
-
-// What the serving loop saw, and where.
-struct Served {
-    std::vector<HttpListenerRequest> requests;
-    bool allOnMainThread = true;
-    bool ended = false;
-};
-
-tasks::Task<void> ServeLoop(HttpListener& listener, Answer answer, Served& served) {
-    for (;;) {
-        HttpListenerContext context;
-        try {
-            context = co_await listener.GetContextAsync();
-        } catch (const engine::InvalidOperationException&) {
-            served.ended = true;
-            co_return;
-        }
-        served.allOnMainThread = served.allOnMainThread && engine::MainThread::IsMainThread();
-        served.requests.push_back(context.request());
-        context.Respond(answer(context.request()));
-    }
-}
-
-HttpListenerResponse Echo(const HttpListenerRequest& request) {
-    HttpListenerResponse response;
-    response.status = 201;
-    response.contentType = "application/json; charset = utf-8";
-    response.headers.Add("X-Reply", "yes");
-    response.body = request.method + " " + request.target + " [" + request.body + "]";
-    return response;
-}
-
-class HttpListenerTest : public lunvar::test::EngineTest {
-protected:
-    void TearDown() override {
-        listener.reset();
-        EngineTest::TearDown();
-    }
-
-    HttpListener& Listen(net::HttpListenerSettings settings = {}) {
-        listener = std::make_unique<HttpListener>("http://127.0.0.1:0/", settings);
-        listener->Start();
-        return *listener;
-    }
-
-    std::string Url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(listener->port()) + path;
-    }
-
-    // The raw answer to raw request bytes, while the main thread runs frames.
-    std::string Raw(const std::string& bytes, bool closeWrite = false) {
-        auto answer = nettest::RawExchange(listener->port(), bytes, closeWrite);
-        EXPECT_TRUE(PumpUntil([&] { return answer.wait_for(0s) == std::future_status::ready; }));
-        return answer.get();
-    }
-
-    // Answers every request on the main thread until the listener stops.
-    void Serve(HttpListener& l, Answer answer) { serving = ServeLoop(l, std::move(answer), served); }
-
-    // Outlive the listener: its stop resumes the serving loop.
-    Served served;
-    tasks::Task<void> serving;
-    std::unique_ptr<HttpListener> listener;
-};
+using HttpListenerTest = listenertest::ListenerTest;
 
 TEST_F(HttpListenerTest, RequestsOfEveryMethodRoundTripThroughTheMainThread) {
     auto& l = Listen();
@@ -147,7 +83,7 @@ TEST_F(HttpListenerTest, HeadersAreHandedOverWithTheirValues) {
     auto& l = Listen();
     Serve(l, Echo);
     Raw("POST / HTTP/1.1\r\nHost: x\r\nAuthorization: Bearer k1\r\nX-Twice: 1\r\nX-Twice: 2\r\n"
-        "Content-Length: 3\r\nConnection: close\r\n\r\nabc");
+        "X-Text: 日志 записи\r\nContent-Length: 3\r\nConnection: close\r\n\r\nabc");
     ASSERT_EQ(served.requests.size(), 1u);
     const auto& seen = served.requests[0];
     EXPECT_EQ(seen.headers.GetOr("authorization"), "Bearer k1");
@@ -155,37 +91,84 @@ TEST_F(HttpListenerTest, HeadersAreHandedOverWithTheirValues) {
     for (const auto& [name, value] : seen.headers)
         if (name == "X-Twice") twice.push_back(value);
     EXPECT_EQ(twice, (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(seen.headers.GetOr("X-Text"), "日志 записи");  // bytes as sent
     EXPECT_EQ(seen.body, "abc");
 }
 
-TEST_F(HttpListenerTest, BodyOverTheCapIsHandedOverFlaggedAndEmpty) {
+TEST_F(HttpListenerTest, AnswerHeadersWithLineBreaksAreNotWritten) {
+    auto& l = Listen();
+    Serve(l, [](const net::HttpListenerRequest& request) {
+        auto response = Echo(request);
+        response.headers.Add("X-Split", "a\r\nX-Injected: 1");
+        response.headers.Add("X-Bad\nName", "b");
+        response.headers.Add("Connection", "keep-alive");  // the listener's own
+        return response;
+    });
+    const std::string answer = Raw("GET / HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    EXPECT_EQ(nettest::StatusOf(answer), 201) << answer;
+    EXPECT_EQ(answer.find("X-Injected"), std::string::npos) << answer;
+    EXPECT_EQ(answer.find("X-Bad"), std::string::npos) << answer;
+    EXPECT_EQ(answer.find("keep-alive"), std::string::npos) << answer;
+    EXPECT_NE(answer.find("\r\nX-Reply: yes\r\n"), std::string::npos) << answer;
+}
+
+TEST_F(HttpListenerTest, BodyOverTheCapIsHandedOverFlaggedAndEmptyForEveryMethod) {
     net::HttpListenerSettings settings;
     settings.maxBodyBytes = 16;
     auto& l = Listen(settings);
     Serve(l, Echo);
     struct Case {
+        std::string method;
         std::string body;
         bool chunked;
         bool tooLarge;
     };
     for (const auto& c :
-         {Case{std::string(16, 'a'), false, false}, Case{std::string(17, 'b'), false, true},
-          Case{std::string(100000, 'c'), false, true}, Case{std::string(40, 'd'), true, true}}) {
-        SCOPED_TRACE(c.body.size());
-        auto request = HttpClientRequest::Post(Url("/"), c.body);
-        if (c.chunked) request.SetHeader("Transfer-Encoding", "chunked");
-        request.Send();
-        ASSERT_TRUE(PumpUntil([&] { return request.isDone(); }));
-        EXPECT_EQ(request.responseCode(), 201);
-        ASSERT_FALSE(served.requests.empty());
-        EXPECT_EQ(served.requests.back().bodyTooLarge, c.tooLarge);
-        EXPECT_EQ(served.requests.back().body, c.tooLarge ? "" : c.body);
+         {Case{"GET", std::string(16, 'a'), false, false}, Case{"GET", std::string(17, 'b'), false, true},
+          Case{"HEAD", std::string(17, 'c'), false, true},
+          Case{"OPTIONS", std::string(100000, 'd'), false, true},
+          Case{"POST", std::string(16, 'e'), true, false}, Case{"POST", std::string(40, 'f'), true, true},
+          Case{"DELETE", std::string(17, 'g'), false, true}}) {
+        SCOPED_TRACE(c.method + " " + std::to_string(c.body.size()) + (c.chunked ? " chunked" : ""));
+        // Kept alive: a body over the cap is not read, so its connection must close after the answer.
+        std::string bytes = c.method + " / HTTP/1.1\r\nHost: x\r\n";
+        if (c.chunked) {
+            bytes += "Transfer-Encoding: chunked\r\n\r\n";
+            for (std::size_t at = 0; at < c.body.size(); at += 8)
+                bytes += "8\r\n" + c.body.substr(at, 8) + "\r\n";  // bodies of whole 8-byte chunks
+            bytes += "0\r\n\r\n";
+        } else {
+            bytes += "Content-Length: " + std::to_string(c.body.size()) + "\r\n\r\n" + c.body;
+        }
+        if (!c.tooLarge) bytes += "GET /next HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+        const std::string answer = Raw(bytes);
+        EXPECT_EQ(nettest::StatusOf(answer), 201) << answer.substr(0, 200);
+        ASSERT_GE(served.requests.size(), 1u);
+        const auto& seen = served.requests[served.requests.size() - (c.tooLarge ? 1 : 2)];
+        EXPECT_EQ(seen.method, c.method);
+        EXPECT_EQ(seen.bodyTooLarge, c.tooLarge);
+        EXPECT_EQ(seen.body, c.tooLarge ? "" : c.body);
+        const bool closes =
+            listenertest::HeadOf(answer).find("\r\nConnection: close\r\n") != std::string::npos;
+        EXPECT_EQ(closes, c.tooLarge) << answer;
     }
+}
+
+TEST_F(HttpListenerTest, DeclaredBodyOverTheCapIsHandedOverBeforeItIsSent) {
+    auto& l = Listen();
+    Serve(l, Echo);
+    // 1 GiB announced, almost none of it sent: the answer cannot wait for the body.
+    const std::string answer = Raw("GET /x HTTP/1.1\r\nHost: x\r\nContent-Length: 1073741824\r\n\r\nabc");
+    EXPECT_EQ(nettest::StatusOf(answer), 201) << answer;
+    EXPECT_NE(answer.find("\r\nConnection: close\r\n"), std::string::npos) << answer;
+    ASSERT_EQ(served.requests.size(), 1u);
+    EXPECT_TRUE(served.requests[0].bodyTooLarge);
+    EXPECT_EQ(served.requests[0].body, "");
 }
 
 TEST_F(HttpListenerTest, MalformedRequestsDoNotStopTheListener) {
     net::HttpListenerSettings settings;
-    settings.readTimeout = 300ms;  // cut short the cases that wait for bytes that never come
+    settings.headTimeout = 300ms;  // cut short the cases that wait for bytes that never come
     auto& l = Listen(settings);
     Serve(l, Echo);
     struct Refused {
@@ -195,15 +178,14 @@ TEST_F(HttpListenerTest, MalformedRequestsDoNotStopTheListener) {
     const Refused refused[] = {
         {"garbage\r\n\r\n", 400},
         {"GET\r\n\r\n", 400},
+        {"GET / HTTP/1.1\r\nX-Control: a\x01b\r\n\r\n", 400},
         {"BREW / HTTP/1.1\r\nHost: x\r\n\r\n", 400},
         {"GET / HTTP/9.9\r\n\r\n", 400},
         {"GET /" + std::string(9000, 'a') + " HTTP/1.1\r\n\r\n", 414},
-        {"GET /?a=1?b=2 HTTP/1.1\r\n\r\n", 400},
+        {"GET / HTTP/1.1\r\nX-" + std::string(70000, 'h') + ": 1\r\n\r\n", 431},
         {"POST / HTTP/1.1\r\nContent-Length: 99999999999999999999999\r\n\r\n", 400},
         {"POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n", 400},
-        {"POST / HTTP/1.1\r\nContent-Type: multipart/form-data; boundary=x\r\nContent-Length: 5\r\n\r\nhello",
-         415},
-        {"GET / HTTP/1.1\r\nRange: bytes=zz\r\n\r\n", 416},
+        {"POST / HTTP/1.1\r\nContent-Length: 5\r\nContent-Length: 6\r\n\r\nhello!", 400},
         {"", 0},
     };
     // All at once: each waits for the listener to drop its connection.
@@ -217,6 +199,10 @@ TEST_F(HttpListenerTest, MalformedRequestsDoNotStopTheListener) {
         SCOPED_TRACE(refused[i].bytes.substr(0, 40));
         const std::string answer = answers[i].get();
         EXPECT_EQ(nettest::StatusOf(answer), refused[i].status) << answer.substr(0, 200);
+        // Whoever answers, the client sees one content type.
+        if (refused[i].status != 0) {
+            EXPECT_TRUE(HasJsonType(answer)) << answer.substr(0, 200);
+        }
     }
     for (const auto& seen : served.requests)
         ADD_FAILURE() << "handed over: " << seen.method << " " << seen.target;
@@ -277,15 +263,17 @@ TEST_F(HttpListenerTest, UnansweredRequestsAreAnsweredByTheListener) {
     };
     for (const auto& c : {Case{true, 503}, Case{false, 500}}) {
         SCOPED_TRACE(c.status);
-        auto request = HttpClientRequest::Get(Url("/"));
-        request.Send();
+        auto answer =
+            nettest::RawExchange(l.port(), "GET / HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
         HttpListenerContext kept;
         auto taking = [](HttpListener& listener, HttpListenerContext& out, bool keep) -> tasks::Task<void> {
             auto context = co_await listener.GetContextAsync();
             if (keep) out = context;  // otherwise dropped unanswered
         }(l, kept, c.keepContext);
-        ASSERT_TRUE(PumpUntil([&] { return request.isDone(); }));
-        EXPECT_EQ(request.responseCode(), c.status);
+        ASSERT_TRUE(PumpUntil([&] { return answer.wait_for(0s) == std::future_status::ready; }));
+        const std::string text = answer.get();
+        EXPECT_EQ(nettest::StatusOf(text), c.status) << text;
+        EXPECT_TRUE(HasJsonType(text)) << text;
         if (c.keepContext) {
             EXPECT_FALSE(kept.Respond(HttpListenerResponse::WithStatus(200)));
         }
