@@ -112,10 +112,17 @@ TEST_F(ManagedLogFileTest, RecordsFromManyThreadsStayWholeAndInTheirOrder) {
 }
 
 TEST_F(ManagedLogFileTest, FileNameThatIsNotAPlainNameIsRefusedWhenWriting) {
-    EXPECT_THROW(ManagedLogFile::WriteLog(Record("x", "../escape")), engine::ArgumentException);
-    EXPECT_THROW(ManagedLogFile::WriteLog(Record("x", "_Indexer_")), engine::ArgumentException);
+    // A line break in a name would split its index line and shift every later record's number.
+    for (const std::string& name :
+         std::vector<std::string>{"../escape", "_Indexer_", "Res\nNet", "Res\r", "tab\tname",
+                                  "\x1b]0;title\x07", "del\x7f", std::string("\x01", 1)}) {
+        EXPECT_THROW(ManagedLogFile::WriteLog(Record("x", name)), engine::ArgumentException) << name;
+    }
     EXPECT_EQ(ReadBytes(Archive(0) / "_Indexer_"), "");
+    EXPECT_EQ(Names(Archive(0)), (std::vector<std::string>{"_Indexer_"}));
     EXPECT_FALSE(fs::exists(Root() / "escape"));
+    ManagedLogFile::WriteLog(Record("after", "日志"));
+    EXPECT_EQ(ReadBytes(Archive(0) / "_Indexer_"), std::string(Bom) + "0_5_1_1700000000_0_0_5_日志\n");
 }
 
 TEST_F(ManagedLogFileTest, TamperedFileNamesReadAsBrokenAndTouchNothing) {
@@ -127,14 +134,16 @@ TEST_F(ManagedLogFileTest, TamperedFileNamesReadAsBrokenAndTouchNothing) {
                                  "_Indexer_",
                                  "",
                                  std::string("nul\0name", 8),
-                                 "sub/file"};
+                                 "sub/file",
+                                 "esc\x1b[2J",
+                                 "tab\tname"};
     std::string index;
     for (const std::string& name : names) index += "0_5_2_1700000000_0_0_5_" + name + "\n";
     index += "broken line\n";
     WriteBytes(Archive(0) / "_Indexer_", index);
     LogFile& current = ManagedLogFile::Current();
-    ASSERT_EQ(current.logCount(), 10);
-    for (int i = 0; i < 9; ++i) {
+    ASSERT_EQ(current.logCount(), 12);
+    for (int i = 0; i < 11; ++i) {
         const LogReader entry = current[i];
         EXPECT_FALSE(entry.IsBrokenReader) << i;
         EXPECT_EQ(entry.logIO, nullptr) << i;
@@ -142,8 +151,8 @@ TEST_F(ManagedLogFileTest, TamperedFileNamesReadAsBrokenAndTouchNothing) {
         EXPECT_EQ(entry.ToRemoteLog().msg, "Broken") << i;
     }
     // A line that did not parse reads "Broken" too, and opens the unclassified file of its archive.
-    EXPECT_TRUE(current[9].IsBrokenReader);
-    EXPECT_EQ(current[9].msg(), "Broken");
+    EXPECT_TRUE(current[11].IsBrokenReader);
+    EXPECT_EQ(current[11].msg(), "Broken");
     EXPECT_EQ(Names(Archive(0)), (std::vector<std::string>{"Not_Classified", "_Indexer_"}));
     EXPECT_EQ(Names(Root()), (std::vector<std::string>{"0"}));
     EXPECT_FALSE(fs::exists(temp.path() / "outside"));
@@ -246,6 +255,21 @@ TEST_F(ManagedLogFileTest, RefreshPrunesNumbersAboveTheCurrentOneAndOpensNegativ
     EXPECT_EQ(Names(Root()), (std::vector<std::string>{"-7", "2x", "3"}));
     EXPECT_EQ(Opened(), (std::vector<int32_t>{-7}));
     ManagedLogFile::OnCurrentLogFileChanged = nullptr;
+}
+
+TEST_F(ManagedLogFileTest, OnlyCanonicalNumbersNameArchives) {
+    StartAt(3);
+    MakeArchive(3);
+    const std::vector<std::string> others{" 5", "+4", "-0", "007", "03", "1 ", "\t6", "99999999999"};
+    for (const std::string& name : others) fs::create_directories(Root() / name);
+    MakeArchive(1);
+    CDebugSettings::Instance()->keepLogFileCount(1);
+    ManagedLogFile::Refresh();
+    std::vector<std::string> expected = others;
+    expected.push_back("3");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Names(Root()), expected);
+    EXPECT_TRUE(Opened().empty());
 }
 
 TEST_F(ManagedLogFileTest, PruningReleasesAnOpenArchiveBeforeDeletingIt) {

@@ -50,7 +50,8 @@ public:
 
     void ReleaseIO();
 
-    // A name that can only mean a file directly inside an archive folder, and not its index.
+    // A name that can only mean a file directly inside an archive folder, and not its index: no separator,
+    // no control character (bytes below 0x20 and 0x7F).
     static bool IsPlainFileName(const std::string& name);
 
 private:

@@ -49,6 +49,14 @@ bool IsDigits(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// The number of an archive folder: only the canonical decimal text of a number names one ("03", "+4",
+// " 5" and "-0" do not), since that is the only name the console gives its archives.
+std::optional<int32_t> ArchiveNumber(const std::string& name) {
+    const auto number = cdebug_detail::ParseDecimal(name, INT32_MIN, INT32_MAX);
+    if (!number || std::to_string(*number) != name) return std::nullopt;
+    return static_cast<int32_t>(*number);
+}
+
 // A folder name in the exact form "yyyy-MM-dd" naming a real date.
 std::optional<std::chrono::sys_days> ParseDate(std::string_view name) {
     if (name.size() != 10 || name[4] != '-' || name[7] != '-') return std::nullopt;
@@ -171,9 +179,9 @@ void ManagedLogFile::ReleaseLogFile(int32_t logFileId) {
 
 void ManagedLogFile::DeleteNoKeepLogFile() {
     for (const fs::path& folder : ListFolders(fs::absolute(LogFilePathConfig::root()))) {
-        const auto number = cdebug_detail::ParseDecimal(folder.filename().string(), INT32_MIN, INT32_MAX);
+        const auto number = ArchiveNumber(folder.filename().string());
         if (!number) continue;
-        const auto logFileId = static_cast<int32_t>(*number);
+        const int32_t logFileId = *number;
         if (logFileId < 0) {
             GetOrCreateLogFile(logFileId);
             continue;
