@@ -79,11 +79,12 @@ LogReader LogFileIndexer::operator[](int32_t index) {
 void LogFileIndexer::AppendReader(const LogReader& logReader, std::string_view logFileName) {
     const std::lock_guard lock(CDebugLogLock());
     if (indexerFileStream < 0) return;
-    if (!indexerWriter) indexerWriter.emplace(indexerFileStream);
-    // Goes out with the line itself, in the same write.
-    if (_terminateTornLine) indexerWriter->WriteLine();
+    if (!indexerWriter) {
+        indexerWriter.emplace(indexerFileStream);
+        // The terminator goes out with the next line itself, in the same write.
+        if (_terminateTornLine) indexerWriter->StartOnFreshLine();
+    }
     logReader.Write(*indexerWriter, logFileName);
-    _terminateTornLine = false;
     if (hasInit) {
         LogReader& stored = managedReader.emplace_back(logReader);
         stored.logIO.reset();
