@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -230,6 +231,80 @@ TEST_F(ManagedLogFileTest, KeepWindowEndsAtTheCurrentNumber) {
     }
     EXPECT_FALSE(ManagedLogFile::IsLogFileIdKeep(INT32_MIN));
     EXPECT_FALSE(ManagedLogFile::IsLogFileIdKeep(INT32_MAX));
+}
+
+TEST_F(ManagedLogFileTest, KeepWindowContinuesAcrossTheWrapToZero) {
+    CDebugSettings::Instance()->keepLogFileCount(3);
+    struct Case {
+        int32_t current;
+        std::vector<int32_t> kept;
+    };
+    const std::vector<int32_t> probe{INT32_MIN,     -1,       0, 1, 2, 3, INT32_MAX - 3, INT32_MAX - 2,
+                                     INT32_MAX - 1, INT32_MAX};
+    for (const Case& c :
+         {Case{INT32_MAX, {INT32_MAX - 2, INT32_MAX - 1, INT32_MAX}},
+          Case{0, {-1, 0, INT32_MAX - 1, INT32_MAX}}, Case{1, {-1, 0, 1, INT32_MAX}}, Case{2, {0, 1, 2}}}) {
+        StartAt(c.current);
+        std::vector<int32_t> kept;
+        for (const int32_t n : probe) {
+            if (ManagedLogFile::IsLogFileIdKeep(n)) kept.push_back(n);
+        }
+        std::sort(kept.begin(), kept.end());
+        EXPECT_EQ(kept, c.kept) << "current " << c.current;
+    }
+}
+
+TEST_F(ManagedLogFileTest, RotationFromTheTopNumberWrapsToZeroAndKeepsTheNewestArchives) {
+    for (const int32_t n : {INT32_MAX - 3, INT32_MAX - 2, INT32_MAX - 1, INT32_MAX, 5}) MakeArchive(n);
+    StartAt(INT32_MAX);
+    CDebugSettings::Instance()->keepLogFileCount(3);
+    ManagedLogFile::Archive();
+    EXPECT_EQ(ManagedLogFile::currentFileId(), 0);
+    EXPECT_EQ(engine::PlayerPreferences::GetInt("LogFileId"), 0);
+    EXPECT_EQ(Names(Root()), (std::vector<std::string>{"2147483646", "2147483647"}));
+    ManagedLogFile::WriteLog(Record("after the wrap"));
+    ManagedLogFile::Archive();
+    EXPECT_EQ(ManagedLogFile::currentFileId(), 1);
+    EXPECT_EQ(Names(Root()), (std::vector<std::string>{"0", "2147483647"}));
+}
+
+TEST_F(ManagedLogFileTest, LostOrUnusableNumberContinuesFromTheHighestArchive) {
+    struct Case {
+        const char* what;
+        std::function<void()> spoil;
+    };
+    const fs::path prefs = temp.path() / "Persistent" / "PlayerPrefs.json";
+    const Case cases[] = {
+        {"missing", [] { engine::PlayerPreferences::DeleteKey("LogFileId"); }},
+        {"not a number", [] { engine::PlayerPreferences::SetString("LogFileId", "6"); }},
+        {"negative", [] { engine::PlayerPreferences::SetInt("LogFileId", -5); }},
+        {"corrupt file",
+         [&] {
+             engine::PlayerPreferences::SetInt("LogFileId", 6);
+             engine::PlayerPreferences::Save();
+             WriteBytes(prefs, "{\"LogFileId\": 6,");
+             Reboot();
+         }},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(Root());
+        for (int n = 0; n <= 6; ++n) MakeArchive(n);
+        MakeArchive(-1);
+        fs::create_directories(Root() / "07");
+        c.spoil();
+        ManagedLogFile::ResetForTests();
+        CDebugSettings::Instance()->keepLogFileCount(3);
+
+        EXPECT_EQ(ManagedLogFile::currentFileId(), 6) << c.what;
+        ManagedLogFile::TryArchiveOnPlay();
+        EXPECT_EQ(ManagedLogFile::currentFileId(), 7) << c.what;
+        EXPECT_EQ(Names(Root()), (std::vector<std::string>{"-1", "07", "5", "6"})) << c.what;
+    }
+    fs::remove_all(Root());
+    engine::PlayerPreferences::DeleteKey("LogFileId");
+    ManagedLogFile::ResetForTests();
+    EXPECT_EQ(ManagedLogFile::currentFileId(), 0);
+    EXPECT_FALSE(engine::PlayerPreferences::HasKey("LogFileId"));
 }
 
 TEST_F(ManagedLogFileTest, ValidArchiveIsKeptAndHasAFolder) {

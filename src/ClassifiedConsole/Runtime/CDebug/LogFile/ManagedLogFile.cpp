@@ -95,12 +95,26 @@ std::vector<fs::path> ListFolders(const fs::path& path) {
     return folders;
 }
 
+// The stored current number. When it is missing or unusable (a lost or corrupt preferences file, a value
+// that is no number or is negative), the highest archive folder, so that pruning deletes nothing newer
+// and the next rotation continues above it; 0 when there is none.
+int32_t ReadCurrentNumber() {
+    const int stored = engine::PlayerPreferences::GetInt(LogFileIdKey, -1);
+    if (stored >= 0) return stored;
+    int32_t highest = 0;
+    for (const fs::path& folder : ListFolders(fs::absolute(LogFilePathConfig::root()))) {
+        const auto number = ArchiveNumber(folder.filename().string());
+        if (number) highest = std::max(highest, *number);
+    }
+    return highest;
+}
+
 }  // namespace
 
 int32_t ManagedLogFile::currentFileId() {
     const std::lock_guard lock(CDebugLogLock());
     State& state = GetState();
-    if (state._currentFileId == -1) state._currentFileId = engine::PlayerPreferences::GetInt(LogFileIdKey, 0);
+    if (state._currentFileId == -1) state._currentFileId = ReadCurrentNumber();
     return state._currentFileId;
 }
 
@@ -152,8 +166,9 @@ void ManagedLogFile::Archive() {
         onlyIndex = onlyIndex && entry.path().filename() == IndexerName;
     }
     if (files == 1 && onlyIndex) return;
-    // Wraps at the top of the range instead of overflowing.
-    currentFileId(static_cast<int32_t>(static_cast<uint32_t>(current) + 1u));
+    // Wraps from the top of the range to 0: archive numbers stay non-negative, and the keep window
+    // continues across the wrap (IsLogFileIdKeep).
+    currentFileId(current == INT32_MAX ? 0 : current + 1);
     DeleteNoKeepLogFile();
     InvokeChanged();
 }
@@ -195,7 +210,11 @@ void ManagedLogFile::DeleteNoKeepLogFile() {
 bool ManagedLogFile::IsLogFileIdKeep(int32_t logFileId) {
     const std::lock_guard lock(CDebugLogLock());
     const int64_t current = currentFileId();
-    return current - KeepCount() < logFileId && logFileId <= current;
+    const int64_t oldest = current - KeepCount();
+    if (oldest < logFileId && logFileId <= current) return true;
+    // After a wrap to 0 the window goes on at the top of the range: INT32_MAX stands just below 0.
+    constexpr int64_t cycle = int64_t{INT32_MAX} + 1;
+    return logFileId > current && oldest < logFileId - cycle;
 }
 
 bool ManagedLogFile::IsLogFileValid(int32_t logFileId) {

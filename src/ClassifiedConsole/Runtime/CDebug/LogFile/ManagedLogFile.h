@@ -18,17 +18,20 @@ public:
     // Invoked, when set, after a rotation, a refresh and a clean-up.
     static std::function<void()> OnCurrentLogFileChanged;
 
+    // The stored number; when it is missing or unusable, the highest archive folder (0 when none).
     static int32_t currentFileId();
     static LogFile& Current();
     // Opens (and so creates on disk) the archive of any number.
     static LogFile& GetLogFile(int32_t logFileId);
     // Files one record: begins a new archive first when the current one holds limitLogCount records.
     static void WriteLog(const LogWriter& log);
-    // Begins a new archive when the current folder holds more than its index.
+    // Begins a new archive when the current folder holds more than its index; after INT32_MAX comes 0.
     static void Archive();
     // Run once by the engine after the first scene has loaded: Archive() when ArchiveOnPlay is on.
     static void TryArchiveOnPlay();
     static void Refresh();
+    // The keepLogFileCount numbers up to the current one; the window goes on across the wrap from
+    // INT32_MAX to 0 (with current 0, INT32_MAX is kept).
     static bool IsLogFileIdKeep(int32_t logFileId);
     static bool IsLogFileValid(int32_t logFileId);
     // The numbers of the archives opened in this process, in no defined order.
