@@ -95,6 +95,16 @@ void LogFile::RebuildOnAppendLogSnapshot() {
     _onAppendLogSnapshot = std::move(callbacks);
 }
 
+bool LogFile::LockForWriting() {
+    const std::lock_guard lock(CDebugLogLock());
+    return indexer && indexer->LockForWriting();
+}
+
+bool LogFile::IsLockedForWriting() {
+    const std::lock_guard lock(CDebugLogLock());
+    return indexer && indexer->IsLockedForWriting();
+}
+
 void LogFile::ReleaseIO() {
     const std::lock_guard lock(CDebugLogLock());
     for (auto& [name, io] : logIoDic) io->ReleaseIO();

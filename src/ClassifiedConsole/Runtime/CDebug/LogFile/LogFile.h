@@ -48,6 +48,11 @@ public:
     int AddOnAppendLog(std::function<void()> callback);
     void RemoveOnAppendLog(int id);
 
+    // Takes the archive's write lock for this process (see LogFileIndexer::LockForWriting); false when
+    // another process writes the archive or it has been released.
+    bool LockForWriting();
+    bool IsLockedForWriting();
+
     void ReleaseIO();
 
     // A name that can only mean a file directly inside an archive folder, and not its index: no separator,

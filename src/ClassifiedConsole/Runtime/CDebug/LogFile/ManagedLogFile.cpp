@@ -1,6 +1,10 @@
 #include "ClassifiedConsole/Runtime/CDebug/LogFile/ManagedLogFile.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -15,6 +19,7 @@
 #include "ClassifiedConsole/Runtime/CDebug/LogLock.h"
 #include "ClassifiedConsole/Runtime/CDebugSettings.h"
 #include "platform/engine/EngineLog.h"
+#include "platform/engine/Exceptions.h"
 #include "platform/engine/PlayerPreferences.h"
 
 namespace fs = std::filesystem;
@@ -25,6 +30,8 @@ namespace {
 
 constexpr const char* LogFileIdKey = "LogFileId";
 constexpr const char* IndexerName = "_Indexer_";
+// How many archives after the current one may be in use by other processes before writing gives up.
+constexpr int MaxArchivesInUseElsewhere = 64;
 
 struct State {
     int32_t _currentFileId = -1;
@@ -95,6 +102,29 @@ std::vector<fs::path> ListFolders(const fs::path& path) {
     return folders;
 }
 
+// The number after an archive's. Wraps from the top of the range to 0: archive numbers stay
+// non-negative, and the keep window continues across the wrap (IsLogFileIdKeep).
+int32_t NextNumber(int32_t number) {
+    return number == INT32_MAX ? 0 : number + 1;
+}
+
+// Deletes an archive folder that this process does not write, unless another process does: it holds the
+// folder's index lock. The lock is taken for the time of the deletion, so that nobody starts meanwhile.
+void RemoveUnlessWrittenElsewhere(const fs::path& folder) {
+    const int fd = ::open((folder / IndexerName).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        ::close(fd);
+        return;
+    }
+    try {
+        fs::remove_all(folder);
+    } catch (...) {
+        if (fd >= 0) ::close(fd);
+        throw;
+    }
+    if (fd >= 0) ::close(fd);
+}
+
 // The stored current number. When it is missing or unusable (a lost or corrupt preferences file, a value
 // that is no number or is negative), the highest archive folder, so that pruning deletes nothing newer
 // and the next rotation continues above it; 0 when there is none.
@@ -127,7 +157,25 @@ void ManagedLogFile::currentFileId(int32_t value) {
 
 LogFile& ManagedLogFile::Current() {
     const std::lock_guard lock(CDebugLogLock());
-    return GetOrCreateLogFile(currentFileId());
+    LogFile& current = GetOrCreateLogFile(currentFileId());
+    if (current.LockForWriting()) return current;
+    // Another process writes this archive (the same persistent-data folder used twice): this one moves on
+    // to the next number whose lock is free, so that neither breaks the other's records.
+    const int32_t taken = current.logFileId();
+    int32_t number = taken;
+    for (int tries = 0;; ++tries) {
+        if (tries == MaxArchivesInUseElsewhere) {
+            throw engine::IOException("no free log archive after " + std::to_string(taken) + " under " +
+                                      LogFilePathConfig::root());
+        }
+        number = NextNumber(number);
+        if (GetOrCreateLogFile(number).LockForWriting()) break;
+    }
+    currentFileId(number);
+    engine::EngineLog::Log("[ManagedLogFile] log archive " + std::to_string(taken) +
+                           " is written by another process; this process writes archive " +
+                           std::to_string(number));
+    return Current();
 }
 
 LogFile& ManagedLogFile::GetLogFile(int32_t logFileId) {
@@ -166,9 +214,7 @@ void ManagedLogFile::Archive() {
         onlyIndex = onlyIndex && entry.path().filename() == IndexerName;
     }
     if (files == 1 && onlyIndex) return;
-    // Wraps from the top of the range to 0: archive numbers stay non-negative, and the keep window
-    // continues across the wrap (IsLogFileIdKeep).
-    currentFileId(current == INT32_MAX ? 0 : current + 1);
+    currentFileId(NextNumber(current));
     DeleteNoKeepLogFile();
     InvokeChanged();
 }
@@ -202,8 +248,15 @@ void ManagedLogFile::DeleteNoKeepLogFile() {
             continue;
         }
         if (IsLogFileIdKeep(logFileId)) continue;
+        auto& dic = GetState().logFileDic;
+        const auto open = dic.find(logFileId);
+        const bool writtenHere = open != dic.end() && open->second->IsLockedForWriting();
         ReleaseLogFile(logFileId);
-        fs::remove_all(folder);
+        if (writtenHere) {
+            fs::remove_all(folder);
+        } else {
+            RemoveUnlessWrittenElsewhere(folder);
+        }
     }
 }
 

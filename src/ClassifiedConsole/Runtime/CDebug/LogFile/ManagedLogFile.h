@@ -20,6 +20,8 @@ public:
 
     // The stored number; when it is missing or unusable, the highest archive folder (0 when none).
     static int32_t currentFileId();
+    // The archive this process writes: the current number's, locked for writing. When another process
+    // holds that lock, the next number with a free lock becomes current (one engine log line says so).
     static LogFile& Current();
     // Opens (and so creates on disk) the archive of any number.
     static LogFile& GetLogFile(int32_t logFileId);
