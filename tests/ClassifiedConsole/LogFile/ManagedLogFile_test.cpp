@@ -360,6 +360,24 @@ TEST_F(ManagedLogFileTest, PruningReleasesAnOpenArchiveBeforeDeletingIt) {
     EXPECT_EQ(ManagedLogFile::GetLogFile(7).logCount(), 0);
 }
 
+TEST_F(ManagedLogFileTest, ArchivesClosedToSaveDescriptorsStayListedUntilPruned) {
+    StartAt(40);
+    LogFile& current = ManagedLogFile::Current();
+    for (int32_t n = 10; n < 30; ++n)
+        ManagedLogFile::GetLogFile(n).AppendLog(Record("in " + std::to_string(n)));
+    // The current archive stays open, and an archive closed meanwhile opens again with its records.
+    EXPECT_EQ(&ManagedLogFile::Current(), &current);
+    EXPECT_EQ(ManagedLogFile::GetLogFile(10)[0].msg(), "in 10");
+    std::vector<int32_t> expected{40};
+    for (int32_t n = 10; n < 30; ++n) expected.push_back(n);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Opened(), expected);
+    CDebugSettings::Instance()->keepLogFileCount(1);
+    ManagedLogFile::Refresh();
+    EXPECT_EQ(Opened(), (std::vector<int32_t>{40}));
+    EXPECT_EQ(Names(Root()), (std::vector<std::string>{"40"}));
+}
+
 TEST_F(ManagedLogFileTest, KeepCountStoredAsZeroStillKeepsTheCurrentArchive) {
     WriteBytes(temp.path() / "BuiltinResources" / "CDebugSettings.json", R"({"_keepLogFileCount": 0})");
     ASSERT_EQ(CDebugSettings::Instance()->keepLogFileCount(), 0);

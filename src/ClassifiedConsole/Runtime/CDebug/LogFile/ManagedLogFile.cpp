@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "ClassifiedConsole/Runtime/CDebug/CDebugConfig.h"
 #include "ClassifiedConsole/Runtime/CDebug/LogFile/DecimalText.h"
@@ -33,9 +34,18 @@ constexpr const char* IndexerName = "_Indexer_";
 // How many archives after the current one may be in use by other processes before writing gives up.
 constexpr int MaxArchivesInUseElsewhere = 64;
 
+// Archives other than the current one that stay open, each with its index and text files: the rest are
+// closed and opened again on demand, so that reading many archives cannot use up the descriptors that
+// logging needs.
+constexpr std::size_t MaxIdleArchives = 8;
+
 struct State {
     int32_t _currentFileId = -1;
     std::unordered_map<int32_t, std::unique_ptr<LogFile>> logFileDic;
+    // The open archives in the order of their last use, most recent last.
+    std::vector<int32_t> recentlyUsed;
+    // Every archive opened in this process and not deleted since, also those closed again.
+    std::unordered_set<int32_t> opened;
 };
 
 // Never destroyed: threads may still log while the process exits, and nothing closes the files at exit.
@@ -183,12 +193,45 @@ LogFile& ManagedLogFile::GetLogFile(int32_t logFileId) {
     return GetOrCreateLogFile(logFileId);
 }
 
+LogFile* ManagedLogFile::FindLogFile(int32_t logFileId) {
+    const std::lock_guard lock(CDebugLogLock());
+    if (GetState().logFileDic.contains(logFileId) || fs::is_directory(GetLogFilePath(logFileId)))
+        return &GetOrCreateLogFile(logFileId);
+    return nullptr;
+}
+
 LogFile& ManagedLogFile::GetOrCreateLogFile(int32_t logFileId) {
-    auto& dic = GetState().logFileDic;
-    const auto found = dic.find(logFileId);
-    if (found != dic.end()) return *found->second;
+    State& state = GetState();
+    std::vector<int32_t>& recent = state.recentlyUsed;
+    const auto found = state.logFileDic.find(logFileId);
+    if (found != state.logFileDic.end()) {
+        // The record path asks for the current archive again and again: it is already the last one.
+        if (recent.back() != logFileId) {
+            recent.erase(std::find(recent.begin(), recent.end(), logFileId));
+            recent.push_back(logFileId);
+        }
+        return *found->second;
+    }
     auto file = std::make_unique<LogFile>(GetLogFilePath(logFileId), logFileId);
-    return *dic.emplace(logFileId, std::move(file)).first->second;
+    LogFile& opened = *state.logFileDic.emplace(logFileId, std::move(file)).first->second;
+    recent.push_back(logFileId);
+    state.opened.insert(logFileId);
+    CloseIdleArchives(logFileId);
+    return opened;
+}
+
+void ManagedLogFile::CloseIdleArchives(int32_t inUse) {
+    State& state = GetState();
+    const int32_t current = currentFileId();
+    while (state.logFileDic.size() > MaxIdleArchives + 1) {
+        const auto idle = std::find_if(state.recentlyUsed.begin(), state.recentlyUsed.end(),
+                                       [&](int32_t n) { return n != current && n != inUse; });
+        if (idle == state.recentlyUsed.end()) return;
+        const auto found = state.logFileDic.find(*idle);
+        found->second->ReleaseIO();
+        state.logFileDic.erase(found);
+        state.recentlyUsed.erase(idle);
+    }
 }
 
 std::string ManagedLogFile::GetLogFilePath(int32_t fileId) {
@@ -231,11 +274,21 @@ void ManagedLogFile::Refresh() {
 }
 
 void ManagedLogFile::ReleaseLogFile(int32_t logFileId) {
-    auto& dic = GetState().logFileDic;
-    const auto found = dic.find(logFileId);
-    if (found == dic.end()) return;
+    State& state = GetState();
+    state.opened.erase(logFileId);
+    const auto found = state.logFileDic.find(logFileId);
+    if (found == state.logFileDic.end()) return;
     found->second->ReleaseIO();
-    dic.erase(found);
+    state.logFileDic.erase(found);
+    std::erase(state.recentlyUsed, logFileId);
+}
+
+void ManagedLogFile::ReleaseAll() {
+    State& state = GetState();
+    for (auto& [number, file] : state.logFileDic) file->ReleaseIO();
+    state.logFileDic.clear();
+    state.recentlyUsed.clear();
+    state.opened.clear();
 }
 
 void ManagedLogFile::DeleteNoKeepLogFile() {
@@ -278,15 +331,14 @@ bool ManagedLogFile::IsLogFileValid(int32_t logFileId) {
 std::vector<int32_t> ManagedLogFile::GetAvaliableArchivedLogFile() {
     const std::lock_guard lock(CDebugLogLock());
     std::vector<int32_t> numbers;
-    for (const auto& [number, file] : GetState().logFileDic) numbers.push_back(number);
+    const auto& opened = GetState().opened;
+    numbers.assign(opened.begin(), opened.end());
     return numbers;
 }
 
 void ManagedLogFile::CleanUpManagedLogFile() {
     const std::lock_guard lock(CDebugLogLock());
-    auto& dic = GetState().logFileDic;
-    for (auto& [number, file] : dic) file->ReleaseIO();
-    dic.clear();
+    ReleaseAll();
     const fs::path root = fs::absolute(LogFilePathConfig::root());
     if (fs::exists(root)) fs::remove_all(root);
     currentFileId(1);
@@ -309,8 +361,6 @@ void ManagedLogFile::DeleteNoKeepLogDir() {
 
 void ManagedLogFile::ResetForTests() {
     const std::lock_guard lock(CDebugLogLock());
-    State& state = GetState();
-    for (auto& [number, file] : state.logFileDic) file->ReleaseIO();
-    state.logFileDic.clear();
-    state._currentFileId = -1;
+    ReleaseAll();
+    GetState()._currentFileId = -1;
 }
