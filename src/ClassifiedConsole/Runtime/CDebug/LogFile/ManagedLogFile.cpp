@@ -118,22 +118,27 @@ int32_t NextNumber(int32_t number) {
     return number == INT32_MAX ? 0 : number + 1;
 }
 
-// Deletes an archive folder that this process does not write, unless another process does: it holds the
-// folder's index lock. The lock is taken for the time of the deletion, so that nobody starts meanwhile.
-void RemoveUnlessWrittenElsewhere(const fs::path& folder) {
-    const int fd = ::open((folder / IndexerName).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
-        ::close(fd);
-        return;
+// The write lock of an archive folder that this process does not write, held for the time of its
+// deletion so that no other process begins writing it meanwhile.
+class DeletionLock {
+public:
+    explicit DeletionLock(const fs::path& folder)
+        : _fd(::open((folder / IndexerName).c_str(), O_RDONLY | O_CLOEXEC)) {
+        _writtenElsewhere = _fd >= 0 && ::flock(_fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
     }
-    try {
-        fs::remove_all(folder);
-    } catch (...) {
-        if (fd >= 0) ::close(fd);
-        throw;
+    ~DeletionLock() {
+        if (_fd >= 0) ::close(_fd);
     }
-    if (fd >= 0) ::close(fd);
-}
+    DeletionLock(const DeletionLock&) = delete;
+    DeletionLock& operator=(const DeletionLock&) = delete;
+
+    // Another process holds the lock: it writes the archive (the same persistent-data folder used twice).
+    bool WrittenElsewhere() const { return _writtenElsewhere; }
+
+private:
+    int _fd;
+    bool _writtenElsewhere = false;
+};
 
 // The stored current number. When it is missing or unusable (a lost or corrupt preferences file, a value
 // that is no number or is negative), the highest archive folder, so that pruning deletes nothing newer
@@ -304,12 +309,10 @@ void ManagedLogFile::DeleteNoKeepLogFile() {
         auto& dic = GetState().logFileDic;
         const auto open = dic.find(logFileId);
         const bool writtenHere = open != dic.end() && open->second->IsLockedForWriting();
+        std::optional<DeletionLock> deletionLock;
+        if (!writtenHere && deletionLock.emplace(folder).WrittenElsewhere()) continue;
         ReleaseLogFile(logFileId);
-        if (writtenHere) {
-            fs::remove_all(folder);
-        } else {
-            RemoveUnlessWrittenElsewhere(folder);
-        }
+        fs::remove_all(folder);
     }
 }
 
