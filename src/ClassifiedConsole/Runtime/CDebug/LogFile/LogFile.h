@@ -52,6 +52,9 @@ public:
     // another process writes the archive or it has been released.
     bool LockForWriting();
     bool IsLockedForWriting();
+    // IsLockedForWriting for a caller that holds the logging lock already: the record path asks for
+    // every record.
+    bool IsLockedForWritingLocked() const { return indexer && indexer->IsLockedForWriting(); }
 
     void ReleaseIO();
 

@@ -1,6 +1,7 @@
 #include "ClassifiedConsole/Runtime/CDebug/LogFile/LogStreamWriter.h"
 
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -44,7 +45,8 @@ void LogStreamWriter::Flush() {
         start = 0;
     } else if (_freshLine) {
         start = reserved - LineTerminator.size();
-        _buffer.replace(start, LineTerminator.size(), LineTerminator);
+        std::copy(LineTerminator.begin(), LineTerminator.end(),
+                  _buffer.begin() + static_cast<std::ptrdiff_t>(start));
     }
     const int64_t begin = _end;
     const char* data = _buffer.data() + start;

@@ -173,7 +173,7 @@ void ManagedLogFile::currentFileId(int32_t value) {
 LogFile& ManagedLogFile::Current() {
     const std::lock_guard lock(CDebugLogLock());
     LogFile& current = GetOrCreateLogFile(currentFileId());
-    if (current.LockForWriting()) return current;
+    if (current.IsLockedForWritingLocked() || current.LockForWriting()) return current;
     // Another process writes this archive (the same persistent-data folder used twice): this one moves on
     // to the next number whose lock is free, so that neither breaks the other's records.
     const int32_t taken = current.logFileId();
@@ -308,7 +308,7 @@ void ManagedLogFile::DeleteNoKeepLogFile() {
         if (IsLogFileIdKeep(logFileId)) continue;
         auto& dic = GetState().logFileDic;
         const auto open = dic.find(logFileId);
-        const bool writtenHere = open != dic.end() && open->second->IsLockedForWriting();
+        const bool writtenHere = open != dic.end() && open->second->IsLockedForWritingLocked();
         std::optional<DeletionLock> deletionLock;
         if (!writtenHere && deletionLock.emplace(folder).WrittenElsewhere()) continue;
         ReleaseLogFile(logFileId);
