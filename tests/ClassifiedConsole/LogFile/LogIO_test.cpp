@@ -62,6 +62,21 @@ TEST_F(LogIOTest, LengthsCountUtf16UnitsWhileOffsetsCountBytes) {
     EXPECT_EQ(io.ReadLog(chinese->msgIndex, 2), "中文");
 }
 
+TEST_F(LogIOTest, RecordStartingWithU_FEFFReadsBackExactly) {
+    // Only the mark at the start of the file is skipped; a record's own U+FEFF is text.
+    const std::string text = "\xEF\xBB\xBFzero width no-break";
+    LogIO io(File().string());
+    const auto first = io.WriteLog(Record(text));
+    const auto second = io.WriteLog(Record(text));
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->msgLength, 20);
+    EXPECT_EQ(ReadBytes(File()), std::string(Bom) + text + "\n#End\n" + text + "\n#End\n");
+    EXPECT_EQ(io.ReadLog(first->msgIndex, first->msgLength), text);
+    EXPECT_EQ(io.ReadLog(second->msgIndex, second->msgLength), text);
+    EXPECT_EQ(io.ReadLog(second->msgIndex, std::string_view("#End")), text);
+    EXPECT_EQ(io.ReadLines(second->msgIndex, 1), text);
+}
+
 TEST_F(LogIOTest, BuilderTextWinsAndOnlyItsLengthIsWritten) {
     std::string builder;
     builder.reserve(1024);

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -112,10 +113,17 @@ TEST_F(ManagedLogFileTest, RecordsFromManyThreadsStayWholeAndInTheirOrder) {
 }
 
 TEST_F(ManagedLogFileTest, FileNameThatIsNotAPlainNameIsRefusedWhenWriting) {
-    EXPECT_THROW(ManagedLogFile::WriteLog(Record("x", "../escape")), engine::ArgumentException);
-    EXPECT_THROW(ManagedLogFile::WriteLog(Record("x", "_Indexer_")), engine::ArgumentException);
+    // A line break in a name would split its index line and shift every later record's number.
+    for (const std::string& name :
+         std::vector<std::string>{"../escape", "_Indexer_", "Res\nNet", "Res\r", "tab\tname",
+                                  "\x1b]0;title\x07", "del\x7f", std::string("\x01", 1)}) {
+        EXPECT_THROW(ManagedLogFile::WriteLog(Record("x", name)), engine::ArgumentException) << name;
+    }
     EXPECT_EQ(ReadBytes(Archive(0) / "_Indexer_"), "");
+    EXPECT_EQ(Names(Archive(0)), (std::vector<std::string>{"_Indexer_"}));
     EXPECT_FALSE(fs::exists(Root() / "escape"));
+    ManagedLogFile::WriteLog(Record("after", "日志"));
+    EXPECT_EQ(ReadBytes(Archive(0) / "_Indexer_"), std::string(Bom) + "0_5_1_1700000000_0_0_5_日志\n");
 }
 
 TEST_F(ManagedLogFileTest, TamperedFileNamesReadAsBrokenAndTouchNothing) {
@@ -127,14 +135,16 @@ TEST_F(ManagedLogFileTest, TamperedFileNamesReadAsBrokenAndTouchNothing) {
                                  "_Indexer_",
                                  "",
                                  std::string("nul\0name", 8),
-                                 "sub/file"};
+                                 "sub/file",
+                                 "esc\x1b[2J",
+                                 "tab\tname"};
     std::string index;
     for (const std::string& name : names) index += "0_5_2_1700000000_0_0_5_" + name + "\n";
     index += "broken line\n";
     WriteBytes(Archive(0) / "_Indexer_", index);
     LogFile& current = ManagedLogFile::Current();
-    ASSERT_EQ(current.logCount(), 10);
-    for (int i = 0; i < 9; ++i) {
+    ASSERT_EQ(current.logCount(), 12);
+    for (int i = 0; i < 11; ++i) {
         const LogReader entry = current[i];
         EXPECT_FALSE(entry.IsBrokenReader) << i;
         EXPECT_EQ(entry.logIO, nullptr) << i;
@@ -142,8 +152,8 @@ TEST_F(ManagedLogFileTest, TamperedFileNamesReadAsBrokenAndTouchNothing) {
         EXPECT_EQ(entry.ToRemoteLog().msg, "Broken") << i;
     }
     // A line that did not parse reads "Broken" too, and opens the unclassified file of its archive.
-    EXPECT_TRUE(current[9].IsBrokenReader);
-    EXPECT_EQ(current[9].msg(), "Broken");
+    EXPECT_TRUE(current[11].IsBrokenReader);
+    EXPECT_EQ(current[11].msg(), "Broken");
     EXPECT_EQ(Names(Archive(0)), (std::vector<std::string>{"Not_Classified", "_Indexer_"}));
     EXPECT_EQ(Names(Root()), (std::vector<std::string>{"0"}));
     EXPECT_FALSE(fs::exists(temp.path() / "outside"));
@@ -223,6 +233,80 @@ TEST_F(ManagedLogFileTest, KeepWindowEndsAtTheCurrentNumber) {
     EXPECT_FALSE(ManagedLogFile::IsLogFileIdKeep(INT32_MAX));
 }
 
+TEST_F(ManagedLogFileTest, KeepWindowContinuesAcrossTheWrapToZero) {
+    CDebugSettings::Instance()->keepLogFileCount(3);
+    struct Case {
+        int32_t current;
+        std::vector<int32_t> kept;
+    };
+    const std::vector<int32_t> probe{INT32_MIN,     -1,       0, 1, 2, 3, INT32_MAX - 3, INT32_MAX - 2,
+                                     INT32_MAX - 1, INT32_MAX};
+    for (const Case& c :
+         {Case{INT32_MAX, {INT32_MAX - 2, INT32_MAX - 1, INT32_MAX}},
+          Case{0, {-1, 0, INT32_MAX - 1, INT32_MAX}}, Case{1, {-1, 0, 1, INT32_MAX}}, Case{2, {0, 1, 2}}}) {
+        StartAt(c.current);
+        std::vector<int32_t> kept;
+        for (const int32_t n : probe) {
+            if (ManagedLogFile::IsLogFileIdKeep(n)) kept.push_back(n);
+        }
+        std::sort(kept.begin(), kept.end());
+        EXPECT_EQ(kept, c.kept) << "current " << c.current;
+    }
+}
+
+TEST_F(ManagedLogFileTest, RotationFromTheTopNumberWrapsToZeroAndKeepsTheNewestArchives) {
+    for (const int32_t n : {INT32_MAX - 3, INT32_MAX - 2, INT32_MAX - 1, INT32_MAX, 5}) MakeArchive(n);
+    StartAt(INT32_MAX);
+    CDebugSettings::Instance()->keepLogFileCount(3);
+    ManagedLogFile::Archive();
+    EXPECT_EQ(ManagedLogFile::currentFileId(), 0);
+    EXPECT_EQ(engine::PlayerPreferences::GetInt("LogFileId"), 0);
+    EXPECT_EQ(Names(Root()), (std::vector<std::string>{"2147483646", "2147483647"}));
+    ManagedLogFile::WriteLog(Record("after the wrap"));
+    ManagedLogFile::Archive();
+    EXPECT_EQ(ManagedLogFile::currentFileId(), 1);
+    EXPECT_EQ(Names(Root()), (std::vector<std::string>{"0", "2147483647"}));
+}
+
+TEST_F(ManagedLogFileTest, LostOrUnusableNumberContinuesFromTheHighestArchive) {
+    struct Case {
+        const char* what;
+        std::function<void()> spoil;
+    };
+    const fs::path prefs = temp.path() / "Persistent" / "PlayerPrefs.json";
+    const Case cases[] = {
+        {"missing", [] { engine::PlayerPreferences::DeleteKey("LogFileId"); }},
+        {"not a number", [] { engine::PlayerPreferences::SetString("LogFileId", "6"); }},
+        {"negative", [] { engine::PlayerPreferences::SetInt("LogFileId", -5); }},
+        {"corrupt file",
+         [&] {
+             engine::PlayerPreferences::SetInt("LogFileId", 6);
+             engine::PlayerPreferences::Save();
+             WriteBytes(prefs, "{\"LogFileId\": 6,");
+             Reboot();
+         }},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(Root());
+        for (int n = 0; n <= 6; ++n) MakeArchive(n);
+        MakeArchive(-1);
+        fs::create_directories(Root() / "07");
+        c.spoil();
+        ManagedLogFile::ResetForTests();
+        CDebugSettings::Instance()->keepLogFileCount(3);
+
+        EXPECT_EQ(ManagedLogFile::currentFileId(), 6) << c.what;
+        ManagedLogFile::TryArchiveOnPlay();
+        EXPECT_EQ(ManagedLogFile::currentFileId(), 7) << c.what;
+        EXPECT_EQ(Names(Root()), (std::vector<std::string>{"-1", "07", "5", "6"})) << c.what;
+    }
+    fs::remove_all(Root());
+    engine::PlayerPreferences::DeleteKey("LogFileId");
+    ManagedLogFile::ResetForTests();
+    EXPECT_EQ(ManagedLogFile::currentFileId(), 0);
+    EXPECT_FALSE(engine::PlayerPreferences::HasKey("LogFileId"));
+}
+
 TEST_F(ManagedLogFileTest, ValidArchiveIsKeptAndHasAFolder) {
     StartAt(10);
     CDebugSettings::Instance()->keepLogFileCount(3);
@@ -248,6 +332,21 @@ TEST_F(ManagedLogFileTest, RefreshPrunesNumbersAboveTheCurrentOneAndOpensNegativ
     ManagedLogFile::OnCurrentLogFileChanged = nullptr;
 }
 
+TEST_F(ManagedLogFileTest, OnlyCanonicalNumbersNameArchives) {
+    StartAt(3);
+    MakeArchive(3);
+    const std::vector<std::string> others{" 5", "+4", "-0", "007", "03", "1 ", "\t6", "99999999999"};
+    for (const std::string& name : others) fs::create_directories(Root() / name);
+    MakeArchive(1);
+    CDebugSettings::Instance()->keepLogFileCount(1);
+    ManagedLogFile::Refresh();
+    std::vector<std::string> expected = others;
+    expected.push_back("3");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Names(Root()), expected);
+    EXPECT_TRUE(Opened().empty());
+}
+
 TEST_F(ManagedLogFileTest, PruningReleasesAnOpenArchiveBeforeDeletingIt) {
     StartAt(1);
     ManagedLogFile::GetLogFile(0);
@@ -259,6 +358,24 @@ TEST_F(ManagedLogFileTest, PruningReleasesAnOpenArchiveBeforeDeletingIt) {
     EXPECT_EQ(Names(Root()), (std::vector<std::string>{"1"}));
     // Opening a pruned number again starts an empty archive.
     EXPECT_EQ(ManagedLogFile::GetLogFile(7).logCount(), 0);
+}
+
+TEST_F(ManagedLogFileTest, ArchivesClosedToSaveDescriptorsStayListedUntilPruned) {
+    StartAt(40);
+    LogFile& current = ManagedLogFile::Current();
+    for (int32_t n = 10; n < 30; ++n)
+        ManagedLogFile::GetLogFile(n).AppendLog(Record("in " + std::to_string(n)));
+    // The current archive stays open, and an archive closed meanwhile opens again with its records.
+    EXPECT_EQ(&ManagedLogFile::Current(), &current);
+    EXPECT_EQ(ManagedLogFile::GetLogFile(10)[0].msg(), "in 10");
+    std::vector<int32_t> expected{40};
+    for (int32_t n = 10; n < 30; ++n) expected.push_back(n);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Opened(), expected);
+    CDebugSettings::Instance()->keepLogFileCount(1);
+    ManagedLogFile::Refresh();
+    EXPECT_EQ(Opened(), (std::vector<int32_t>{40}));
+    EXPECT_EQ(Names(Root()), (std::vector<std::string>{"40"}));
 }
 
 TEST_F(ManagedLogFileTest, KeepCountStoredAsZeroStillKeepsTheCurrentArchive) {

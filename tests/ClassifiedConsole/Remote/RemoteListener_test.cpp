@@ -157,9 +157,35 @@ TEST_F(RemoteListener, SubSystemTableAndCountOfAnUnknownArchive) {
     LogFileNetRequestParam count;
     count.IsGetLogCount = true;
     count.LogFileId = 4242;
-    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(LogFilePathConfig::root()) / "4242"));
     EXPECT_EQ(LogFileNetResponseParam::FromJson(Post(count.ToJson())).logCount, 0);
-    EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(LogFilePathConfig::root()) / "4242"));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(LogFilePathConfig::root()) / "4242"));
+}
+
+TEST_F(RemoteListener, RequestsForArchivesWithoutAFolderCreateNothingAndLoggingGoesOn) {
+    FileRecords(3);
+    StartAndConnect();
+    const std::filesystem::path root = LogFilePathConfig::root();
+    const auto before = std::vector<std::filesystem::path>(std::filesystem::directory_iterator(root), {});
+    for (int32_t i = 0; i < 300; ++i) {
+        const int32_t number = i % 2 == 0 ? 1000 + i : -1000 - i;
+        LogFileNetRequestParam count;
+        count.IsGetLogCount = true;
+        count.LogFileId = number;
+        ASSERT_EQ(LogFileNetResponseParam::FromJson(Post(count.ToJson())).logCount, 0) << number;
+        const std::string range = Post(RangeRequest(number, 0, 100).ToJson());
+        ASSERT_TRUE(Json::parse(range).at("remoteLogList").empty()) << number;
+    }
+    EXPECT_EQ(std::vector<std::filesystem::path>(std::filesystem::directory_iterator(root), {}), before);
+    LogFileNetRequestParam list;
+    list.IsGetLogFileList = true;
+    EXPECT_EQ(LogFileNetResponseParam::FromJson(Post(list.ToJson())).LogFileIdList,
+              std::vector<int32_t>{ManagedLogFile::currentFileId()});
+
+    CDebug::Log("still logging", Sub);
+    LogFileNetRequestParam count;
+    count.IsGetLogCount = true;
+    count.LogFileId = ManagedLogFile::currentFileId();
+    EXPECT_EQ(LogFileNetResponseParam::FromJson(Post(count.ToJson())).logCount, 4);
 }
 
 TEST_F(RemoteListener, NoCaseAnswersEmptyAndACommandWinsOverEveryFlag) {

@@ -1,5 +1,6 @@
 #include "ClassifiedConsole/Runtime/CDebug/LogFile/LogFile.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <mutex>
 #include <vector>
@@ -94,6 +95,16 @@ void LogFile::RebuildOnAppendLogSnapshot() {
     _onAppendLogSnapshot = std::move(callbacks);
 }
 
+bool LogFile::LockForWriting() {
+    const std::lock_guard lock(CDebugLogLock());
+    return indexer && indexer->LockForWriting();
+}
+
+bool LogFile::IsLockedForWriting() {
+    const std::lock_guard lock(CDebugLogLock());
+    return indexer && indexer->IsLockedForWriting();
+}
+
 void LogFile::ReleaseIO() {
     const std::lock_guard lock(CDebugLogLock());
     for (auto& [name, io] : logIoDic) io->ReleaseIO();
@@ -104,5 +115,10 @@ void LogFile::ReleaseIO() {
 
 bool LogFile::IsPlainFileName(const std::string& name) {
     if (name.empty() || name == "." || name == ".." || name == "_Indexer_") return false;
-    return name.find_first_of(std::string_view("/\\\0", 3)) == std::string::npos;
+    // A line break would split the record's index line; other control bytes have no place in a name.
+    const auto refused = [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7F || c == '/' || c == '\\';
+    };
+    return std::none_of(name.begin(), name.end(), refused);
 }

@@ -48,9 +48,18 @@ public:
     int AddOnAppendLog(std::function<void()> callback);
     void RemoveOnAppendLog(int id);
 
+    // Takes the archive's write lock for this process (see LogFileIndexer::LockForWriting); false when
+    // another process writes the archive or it has been released.
+    bool LockForWriting();
+    bool IsLockedForWriting();
+    // IsLockedForWriting for a caller that holds the logging lock already: the record path asks for
+    // every record.
+    bool IsLockedForWritingLocked() const { return indexer && indexer->IsLockedForWriting(); }
+
     void ReleaseIO();
 
-    // A name that can only mean a file directly inside an archive folder, and not its index.
+    // A name that can only mean a file directly inside an archive folder, and not its index: no separator,
+    // no control character (bytes below 0x20 and 0x7F).
     static bool IsPlainFileName(const std::string& name);
 
 private:

@@ -1,6 +1,7 @@
 #include "ClassifiedConsole/Runtime/CDebug/LogFile/LogFileIndexer.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
@@ -79,11 +80,12 @@ LogReader LogFileIndexer::operator[](int32_t index) {
 void LogFileIndexer::AppendReader(const LogReader& logReader, std::string_view logFileName) {
     const std::lock_guard lock(CDebugLogLock());
     if (indexerFileStream < 0) return;
-    if (!indexerWriter) indexerWriter.emplace(indexerFileStream);
-    // Goes out with the line itself, in the same write.
-    if (_terminateTornLine) indexerWriter->WriteLine();
+    if (!indexerWriter) {
+        indexerWriter.emplace(indexerFileStream);
+        // The terminator goes out with the next line itself, in the same write.
+        if (_terminateTornLine) indexerWriter->StartOnFreshLine();
+    }
     logReader.Write(*indexerWriter, logFileName);
-    _terminateTornLine = false;
     if (hasInit) {
         LogReader& stored = managedReader.emplace_back(logReader);
         stored.logIO.reset();
@@ -92,11 +94,27 @@ void LogFileIndexer::AppendReader(const LogReader& logReader, std::string_view l
     _tempLogCount = TempLogCount() + 1;
 }
 
+bool LogFileIndexer::LockForWriting() {
+    const std::lock_guard lock(CDebugLogLock());
+    if (_lockedForWriting) return true;
+    if (indexerFileStream < 0) return false;
+    int result;
+    do {
+        result = ::flock(indexerFileStream, LOCK_EX | LOCK_NB);
+    } while (result != 0 && errno == EINTR);
+    if (result != 0 && errno == EWOULDBLOCK) return false;
+    // Also without lock support: asked again for every record, a refused lock would cost a call each time.
+    _lockedForWriting = true;
+    return true;
+}
+
 void LogFileIndexer::ReleaseIO() {
     const std::lock_guard lock(CDebugLogLock());
     if (indexerWriter) indexerWriter->Close();
+    // Closing the descriptor also gives up its lock.
     if (indexerFileStream >= 0) ::close(indexerFileStream);
     indexerFileStream = -1;
+    _lockedForWriting = false;
 }
 
 void LogFileIndexer::EnsureLoaded() {

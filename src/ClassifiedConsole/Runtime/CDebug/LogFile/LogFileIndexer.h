@@ -33,6 +33,12 @@ public:
     void AppendReader(const LogReader& logReader) { AppendReader(logReader, logReader.logFileName); }
     // The same with logFileName in place of the entry's own: the name is copied only into a loaded list.
     void AppendReader(const LogReader& logReader, std::string_view logFileName);
+    // Takes the exclusive advisory lock of the index, held until ReleaseIO, so that one process at a
+    // time writes the archive. False only when another process holds it; where the file system has no
+    // such locks the archive is written unlocked.
+    bool LockForWriting();
+    // This process writes the archive: it holds the lock, or the file system has none.
+    bool IsLockedForWriting() const { return _lockedForWriting; }
     void ReleaseIO();
 
 private:
@@ -42,6 +48,7 @@ private:
     std::optional<LogStreamWriter> indexerWriter;
     int32_t _tempLogCount = 0;
     bool hasInit = false;
+    bool _lockedForWriting = false;
     // A last line without its terminator at opening (torn by a crash) is closed before the next append.
     bool _terminateTornLine = false;
     std::vector<LogReader> managedReader;

@@ -37,10 +37,14 @@ std::size_t ReadAt(int fd, char* data, std::size_t size, int64_t offset) {
     return done;
 }
 
-bool HasByteOrderMarkAt(int fd, int64_t offset) {
+// Where text read from offset begins: past the byte-order mark when offset is the start of a file that
+// has one. A U+FEFF anywhere else is a record's own first character.
+int64_t SkipByteOrderMark(int fd, int64_t offset) {
+    if (offset != 0) return offset;
     char head[3];
-    return ReadAt(fd, head, sizeof head, offset) == sizeof head &&
-           std::string_view(head, sizeof head) == LogStreamWriter::ByteOrderMark;
+    const bool marked = ReadAt(fd, head, sizeof head, 0) == sizeof head &&
+                        std::string_view(head, sizeof head) == LogStreamWriter::ByteOrderMark;
+    return marked ? static_cast<int64_t>(sizeof head) : 0;
 }
 
 // Lines from a byte offset, split at LF, CR LF or CR like a text reader does.
@@ -124,9 +128,7 @@ std::string LogIO::ReadLog(int64_t startIndex, int32_t length) {
     if (length <= 0 || readBaseStream < 0 || startIndex < 0) return {};
     struct stat info {};
     if (::fstat(readBaseStream, &info) != 0 || info.st_size <= startIndex) return {};
-    int64_t offset = startIndex;
-    if (HasByteOrderMarkAt(readBaseStream, offset))
-        offset += static_cast<int64_t>(LogStreamWriter::ByteOrderMark.size());
+    const int64_t offset = SkipByteOrderMark(readBaseStream, startIndex);
     // Enough bytes for length units, and a few more so that the last character decodes as it was written.
     const int64_t wanted = std::min<int64_t>(info.st_size - offset, MaxBytesPerUnit * length + 3);
     if (wanted <= 0) return {};
@@ -138,8 +140,7 @@ std::string LogIO::ReadLog(int64_t startIndex, int32_t length) {
 
 std::string LogIO::ReadLog(int64_t startIndex, std::string_view endToken) {
     if (readBaseStream < 0 || startIndex < 0) return {};
-    if (HasByteOrderMarkAt(readBaseStream, startIndex))
-        startIndex += static_cast<int64_t>(LogStreamWriter::ByteOrderMark.size());
+    startIndex = SkipByteOrderMark(readBaseStream, startIndex);
     LineReader reader(readBaseStream, startIndex);
     std::string text;
     std::string line;
@@ -159,8 +160,7 @@ std::string LogIO::ReadLog(int64_t startIndex, std::string_view endToken) {
 
 std::string LogIO::ReadLines(int64_t startIndex, int32_t lineCount) {
     if (lineCount <= 0 || readBaseStream < 0 || startIndex < 0) return {};
-    if (HasByteOrderMarkAt(readBaseStream, startIndex))
-        startIndex += static_cast<int64_t>(LogStreamWriter::ByteOrderMark.size());
+    startIndex = SkipByteOrderMark(readBaseStream, startIndex);
     LineReader reader(readBaseStream, startIndex);
     std::string text;
     std::string line;

@@ -27,8 +27,8 @@ public:
     std::optional<LogReader> WriteLog(const LogWriter& log);
     // WriteLog, with the entry's logFileName left empty (see LogWriter::WriteWithoutName).
     std::optional<LogReader> WriteLogWithoutName(const LogWriter& log);
-    // length UTF-16 units of text at byte offset startIndex (a byte-order mark there is skipped). Stops at
-    // the end of the file and returns what it read; empty for a length of 0 or less.
+    // length UTF-16 units of text at byte offset startIndex (the byte-order mark at the start of the file is
+    // skipped). Stops at the end of the file and returns what it read; empty for a length of 0 or less.
     std::string ReadLog(int64_t startIndex, int32_t length);
     // The lines from startIndex up to the first line equal to endToken, at most 1002 reads.
     std::string ReadLog(int64_t startIndex, std::string_view endToken);

@@ -1,12 +1,17 @@
 #include "ClassifiedConsole/Runtime/CDebug/LogFile/ManagedLogFile.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "ClassifiedConsole/Runtime/CDebug/CDebugConfig.h"
 #include "ClassifiedConsole/Runtime/CDebug/LogFile/DecimalText.h"
@@ -15,6 +20,7 @@
 #include "ClassifiedConsole/Runtime/CDebug/LogLock.h"
 #include "ClassifiedConsole/Runtime/CDebugSettings.h"
 #include "platform/engine/EngineLog.h"
+#include "platform/engine/Exceptions.h"
 #include "platform/engine/PlayerPreferences.h"
 
 namespace fs = std::filesystem;
@@ -25,10 +31,21 @@ namespace {
 
 constexpr const char* LogFileIdKey = "LogFileId";
 constexpr const char* IndexerName = "_Indexer_";
+// How many archives after the current one may be in use by other processes before writing gives up.
+constexpr int MaxArchivesInUseElsewhere = 64;
+
+// Archives other than the current one that stay open, each with its index and text files: the rest are
+// closed and opened again on demand, so that reading many archives cannot use up the descriptors that
+// logging needs.
+constexpr std::size_t MaxIdleArchives = 8;
 
 struct State {
     int32_t _currentFileId = -1;
     std::unordered_map<int32_t, std::unique_ptr<LogFile>> logFileDic;
+    // The open archives in the order of their last use, most recent last.
+    std::vector<int32_t> recentlyUsed;
+    // Every archive opened in this process and not deleted since, also those closed again.
+    std::unordered_set<int32_t> opened;
 };
 
 // Never destroyed: threads may still log while the process exits, and nothing closes the files at exit.
@@ -47,6 +64,14 @@ void InvokeChanged() {
 
 bool IsDigits(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The number of an archive folder: only the canonical decimal text of a number names one ("03", "+4",
+// " 5" and "-0" do not), since that is the only name the console gives its archives.
+std::optional<int32_t> ArchiveNumber(const std::string& name) {
+    const auto number = cdebug_detail::ParseDecimal(name, INT32_MIN, INT32_MAX);
+    if (!number || std::to_string(*number) != name) return std::nullopt;
+    return static_cast<int32_t>(*number);
 }
 
 // A folder name in the exact form "yyyy-MM-dd" naming a real date.
@@ -87,12 +112,54 @@ std::vector<fs::path> ListFolders(const fs::path& path) {
     return folders;
 }
 
+// The number after an archive's. Wraps from the top of the range to 0: archive numbers stay
+// non-negative, and the keep window continues across the wrap (IsLogFileIdKeep).
+int32_t NextNumber(int32_t number) {
+    return number == INT32_MAX ? 0 : number + 1;
+}
+
+// The write lock of an archive folder that this process does not write, held for the time of its
+// deletion so that no other process begins writing it meanwhile.
+class DeletionLock {
+public:
+    explicit DeletionLock(const fs::path& folder)
+        : _fd(::open((folder / IndexerName).c_str(), O_RDONLY | O_CLOEXEC)) {
+        _writtenElsewhere = _fd >= 0 && ::flock(_fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    }
+    ~DeletionLock() {
+        if (_fd >= 0) ::close(_fd);
+    }
+    DeletionLock(const DeletionLock&) = delete;
+    DeletionLock& operator=(const DeletionLock&) = delete;
+
+    // Another process holds the lock: it writes the archive (the same persistent-data folder used twice).
+    bool WrittenElsewhere() const { return _writtenElsewhere; }
+
+private:
+    int _fd;
+    bool _writtenElsewhere = false;
+};
+
+// The stored current number. When it is missing or unusable (a lost or corrupt preferences file, a value
+// that is no number or is negative), the highest archive folder, so that pruning deletes nothing newer
+// and the next rotation continues above it; 0 when there is none.
+int32_t ReadCurrentNumber() {
+    const int stored = engine::PlayerPreferences::GetInt(LogFileIdKey, -1);
+    if (stored >= 0) return stored;
+    int32_t highest = 0;
+    for (const fs::path& folder : ListFolders(fs::absolute(LogFilePathConfig::root()))) {
+        const auto number = ArchiveNumber(folder.filename().string());
+        if (number) highest = std::max(highest, *number);
+    }
+    return highest;
+}
+
 }  // namespace
 
 int32_t ManagedLogFile::currentFileId() {
     const std::lock_guard lock(CDebugLogLock());
     State& state = GetState();
-    if (state._currentFileId == -1) state._currentFileId = engine::PlayerPreferences::GetInt(LogFileIdKey, 0);
+    if (state._currentFileId == -1) state._currentFileId = ReadCurrentNumber();
     return state._currentFileId;
 }
 
@@ -105,7 +172,25 @@ void ManagedLogFile::currentFileId(int32_t value) {
 
 LogFile& ManagedLogFile::Current() {
     const std::lock_guard lock(CDebugLogLock());
-    return GetOrCreateLogFile(currentFileId());
+    LogFile& current = GetOrCreateLogFile(currentFileId());
+    if (current.IsLockedForWritingLocked() || current.LockForWriting()) return current;
+    // Another process writes this archive (the same persistent-data folder used twice): this one moves on
+    // to the next number whose lock is free, so that neither breaks the other's records.
+    const int32_t taken = current.logFileId();
+    int32_t number = taken;
+    for (int tries = 0;; ++tries) {
+        if (tries == MaxArchivesInUseElsewhere) {
+            throw engine::IOException("no free log archive after " + std::to_string(taken) + " under " +
+                                      LogFilePathConfig::root());
+        }
+        number = NextNumber(number);
+        if (GetOrCreateLogFile(number).LockForWriting()) break;
+    }
+    currentFileId(number);
+    engine::EngineLog::Log("[ManagedLogFile] log archive " + std::to_string(taken) +
+                           " is written by another process; this process writes archive " +
+                           std::to_string(number));
+    return Current();
 }
 
 LogFile& ManagedLogFile::GetLogFile(int32_t logFileId) {
@@ -113,12 +198,45 @@ LogFile& ManagedLogFile::GetLogFile(int32_t logFileId) {
     return GetOrCreateLogFile(logFileId);
 }
 
+LogFile* ManagedLogFile::FindLogFile(int32_t logFileId) {
+    const std::lock_guard lock(CDebugLogLock());
+    if (GetState().logFileDic.contains(logFileId) || fs::is_directory(GetLogFilePath(logFileId)))
+        return &GetOrCreateLogFile(logFileId);
+    return nullptr;
+}
+
 LogFile& ManagedLogFile::GetOrCreateLogFile(int32_t logFileId) {
-    auto& dic = GetState().logFileDic;
-    const auto found = dic.find(logFileId);
-    if (found != dic.end()) return *found->second;
+    State& state = GetState();
+    std::vector<int32_t>& recent = state.recentlyUsed;
+    const auto found = state.logFileDic.find(logFileId);
+    if (found != state.logFileDic.end()) {
+        // The record path asks for the current archive again and again: it is already the last one.
+        if (recent.back() != logFileId) {
+            recent.erase(std::find(recent.begin(), recent.end(), logFileId));
+            recent.push_back(logFileId);
+        }
+        return *found->second;
+    }
     auto file = std::make_unique<LogFile>(GetLogFilePath(logFileId), logFileId);
-    return *dic.emplace(logFileId, std::move(file)).first->second;
+    LogFile& opened = *state.logFileDic.emplace(logFileId, std::move(file)).first->second;
+    recent.push_back(logFileId);
+    state.opened.insert(logFileId);
+    CloseIdleArchives(logFileId);
+    return opened;
+}
+
+void ManagedLogFile::CloseIdleArchives(int32_t inUse) {
+    State& state = GetState();
+    const int32_t current = currentFileId();
+    while (state.logFileDic.size() > MaxIdleArchives + 1) {
+        const auto idle = std::find_if(state.recentlyUsed.begin(), state.recentlyUsed.end(),
+                                       [&](int32_t n) { return n != current && n != inUse; });
+        if (idle == state.recentlyUsed.end()) return;
+        const auto found = state.logFileDic.find(*idle);
+        found->second->ReleaseIO();
+        state.logFileDic.erase(found);
+        state.recentlyUsed.erase(idle);
+    }
 }
 
 std::string ManagedLogFile::GetLogFilePath(int32_t fileId) {
@@ -144,8 +262,7 @@ void ManagedLogFile::Archive() {
         onlyIndex = onlyIndex && entry.path().filename() == IndexerName;
     }
     if (files == 1 && onlyIndex) return;
-    // Wraps at the top of the range instead of overflowing.
-    currentFileId(static_cast<int32_t>(static_cast<uint32_t>(current) + 1u));
+    currentFileId(NextNumber(current));
     DeleteNoKeepLogFile();
     InvokeChanged();
 }
@@ -162,23 +279,38 @@ void ManagedLogFile::Refresh() {
 }
 
 void ManagedLogFile::ReleaseLogFile(int32_t logFileId) {
-    auto& dic = GetState().logFileDic;
-    const auto found = dic.find(logFileId);
-    if (found == dic.end()) return;
+    State& state = GetState();
+    state.opened.erase(logFileId);
+    const auto found = state.logFileDic.find(logFileId);
+    if (found == state.logFileDic.end()) return;
     found->second->ReleaseIO();
-    dic.erase(found);
+    state.logFileDic.erase(found);
+    std::erase(state.recentlyUsed, logFileId);
+}
+
+void ManagedLogFile::ReleaseAll() {
+    State& state = GetState();
+    for (auto& [number, file] : state.logFileDic) file->ReleaseIO();
+    state.logFileDic.clear();
+    state.recentlyUsed.clear();
+    state.opened.clear();
 }
 
 void ManagedLogFile::DeleteNoKeepLogFile() {
     for (const fs::path& folder : ListFolders(fs::absolute(LogFilePathConfig::root()))) {
-        const auto number = cdebug_detail::ParseDecimal(folder.filename().string(), INT32_MIN, INT32_MAX);
+        const auto number = ArchiveNumber(folder.filename().string());
         if (!number) continue;
-        const auto logFileId = static_cast<int32_t>(*number);
+        const int32_t logFileId = *number;
         if (logFileId < 0) {
             GetOrCreateLogFile(logFileId);
             continue;
         }
         if (IsLogFileIdKeep(logFileId)) continue;
+        auto& dic = GetState().logFileDic;
+        const auto open = dic.find(logFileId);
+        const bool writtenHere = open != dic.end() && open->second->IsLockedForWritingLocked();
+        std::optional<DeletionLock> deletionLock;
+        if (!writtenHere && deletionLock.emplace(folder).WrittenElsewhere()) continue;
         ReleaseLogFile(logFileId);
         fs::remove_all(folder);
     }
@@ -187,7 +319,11 @@ void ManagedLogFile::DeleteNoKeepLogFile() {
 bool ManagedLogFile::IsLogFileIdKeep(int32_t logFileId) {
     const std::lock_guard lock(CDebugLogLock());
     const int64_t current = currentFileId();
-    return current - KeepCount() < logFileId && logFileId <= current;
+    const int64_t oldest = current - KeepCount();
+    if (oldest < logFileId && logFileId <= current) return true;
+    // After a wrap to 0 the window goes on at the top of the range: INT32_MAX stands just below 0.
+    constexpr int64_t cycle = int64_t{INT32_MAX} + 1;
+    return logFileId > current && oldest < logFileId - cycle;
 }
 
 bool ManagedLogFile::IsLogFileValid(int32_t logFileId) {
@@ -198,15 +334,14 @@ bool ManagedLogFile::IsLogFileValid(int32_t logFileId) {
 std::vector<int32_t> ManagedLogFile::GetAvaliableArchivedLogFile() {
     const std::lock_guard lock(CDebugLogLock());
     std::vector<int32_t> numbers;
-    for (const auto& [number, file] : GetState().logFileDic) numbers.push_back(number);
+    const auto& opened = GetState().opened;
+    numbers.assign(opened.begin(), opened.end());
     return numbers;
 }
 
 void ManagedLogFile::CleanUpManagedLogFile() {
     const std::lock_guard lock(CDebugLogLock());
-    auto& dic = GetState().logFileDic;
-    for (auto& [number, file] : dic) file->ReleaseIO();
-    dic.clear();
+    ReleaseAll();
     const fs::path root = fs::absolute(LogFilePathConfig::root());
     if (fs::exists(root)) fs::remove_all(root);
     currentFileId(1);
@@ -229,8 +364,6 @@ void ManagedLogFile::DeleteNoKeepLogDir() {
 
 void ManagedLogFile::ResetForTests() {
     const std::lock_guard lock(CDebugLogLock());
-    State& state = GetState();
-    for (auto& [number, file] : state.logFileDic) file->ReleaseIO();
-    state.logFileDic.clear();
-    state._currentFileId = -1;
+    ReleaseAll();
+    GetState()._currentFileId = -1;
 }

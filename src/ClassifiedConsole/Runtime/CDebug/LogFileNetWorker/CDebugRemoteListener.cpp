@@ -34,11 +34,13 @@ void FillRange(LogFileNetResponseParam& response, const LogFileNetRequestParam& 
                                                   std::to_string(request.GetLogStartIndex));
     }
     const std::lock_guard lock(CDebugLogLock());
-    LogFile& file = ManagedLogFile::GetLogFile(request.LogFileId);
-    const int32_t count = file.logCount();
+    // A number without a folder reads as an empty archive: a request never creates one.
+    LogFile* file = ManagedLogFile::FindLogFile(request.LogFileId);
+    if (file == nullptr) return;
+    const int32_t count = file->logCount();
     const int32_t end = WrappedEnd(request.GetLogStartIndex, request.GetLogLength);
     for (int32_t p = request.GetLogStartIndex; p < end && p < count; ++p) {
-        response.remoteLogList.push_back(file[p].ToRemoteLog());
+        response.remoteLogList.push_back((*file)[p].ToRemoteLog());
     }
 }
 
@@ -99,7 +101,8 @@ std::string CDebugRemoteListener::PostHandler(const std::string& param) {
         response.LogFileIdList = ManagedLogFile::GetAvaliableArchivedLogFile();
     } else if (request.IsGetLogCount) {
         const std::lock_guard lock(CDebugLogLock());
-        response.logCount = ManagedLogFile::GetLogFile(request.LogFileId).logCount();
+        LogFile* file = ManagedLogFile::FindLogFile(request.LogFileId);
+        response.logCount = file != nullptr ? file->logCount() : 0;
     } else if (request.IsGetLog) {
         FillRange(response, request);
     } else if (request.IsGetSubSystem) {
