@@ -6,14 +6,38 @@
 #include <charconv>
 #include <system_error>
 
+#include "platform/engine/Utf.h"
+
+namespace {
+
+bool IsContinuation(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// Bytes of the sequence a lead byte starts (1 for ASCII and for bytes that start none).
+std::size_t SequenceLength(char lead) {
+    const auto b = static_cast<unsigned char>(lead);
+    if (b >= 0xC2 && b <= 0xDF) return 2;
+    if (b >= 0xE0 && b <= 0xEF) return 3;
+    if (b >= 0xF0 && b <= 0xF4) return 4;
+    return 1;
+}
+
+}  // namespace
+
 std::string StringUtility::RemoveFirstChar(const std::string& str) {
     if (str.empty()) return str;
-    return str.substr(1);
+    const std::size_t length = SequenceLength(str.front());
+    const bool whole = length <= str.size() && engine::utf::IsValid(std::string_view(str).substr(0, length));
+    return str.substr(whole ? length : 1);
 }
 
 std::string StringUtility::RemoveLastChar(const std::string& str) {
     if (str.empty()) return str;
-    return str.substr(0, str.size() - 1);
+    std::size_t start = str.size() - 1;
+    while (start > 0 && str.size() - start < 4 && IsContinuation(str[start])) --start;
+    const bool whole = engine::utf::IsValid(std::string_view(str).substr(start));
+    return str.substr(0, whole ? start : str.size() - 1);
 }
 
 std::string StringUtility::RemoveExtension(const std::string& str) {
