@@ -43,8 +43,8 @@ bool AdjustSettings(CDebugSettings& settings) {
 
 }  // namespace
 
-void Log::Warning(std::string_view msg, LoggerType loggerType) {
-    CDebug::LogWarning(msg, Channel(loggerType));
+void Log::WriteWarning(std::string_view msg, int32_t channel) {
+    CDebug::LogWarning(msg, channel);
 }
 
 void Log::Error(const std::exception& e) {

@@ -12,9 +12,29 @@
 
 namespace log_detail {
 
+// A text of any character type, or a null text (nullptr, which the single-text forms file as empty).
 template <class T>
-inline constexpr bool IsText =
-    std::is_convertible_v<const T&, std::string_view> && !std::is_same_v<std::decay_t<T>, std::nullptr_t>;
+inline constexpr bool IsText = std::is_convertible_v<const T&, std::string_view> ||
+                               std::is_convertible_v<const T&, std::u8string_view> ||
+                               std::is_convertible_v<const T&, std::u16string_view> ||
+                               std::is_convertible_v<const T&, std::u32string_view> ||
+                               std::is_convertible_v<const T&, std::wstring_view>;
+
+// The single text as UTF-8: UTF-8 text is passed through, other texts converted, a null text is empty.
+template <class Text>
+void WithText(const Text& msg, auto&& use) {
+    if constexpr (std::is_same_v<Text, std::nullptr_t>) {
+        use(std::string_view());
+    } else if constexpr (std::is_convertible_v<const Text&, std::string_view>) {
+        if constexpr (std::is_pointer_v<Text>) {
+            use(msg == nullptr ? std::string_view() : std::string_view(msg));
+        } else {
+            use(std::string_view(msg));
+        }
+    } else {
+        use(std::string_view(StringUtility::Combine(msg)));
+    }
+}
 
 template <class... Parts>
 struct Shape {
@@ -38,7 +58,8 @@ struct Shape<First, Rest...> {
 // The Base library's logging entry point: joins the parts of a message (StringUtility::Combine), picks a
 // channel and files the text through the console. Forms, for Info, Debug and Error alike:
 //   Info(LoggerType, parts...)   the channel given; nothing without parts
-//   Info(text, LoggerType)       the text unchanged on that channel (exactly these two arguments)
+//   Info(text, LoggerType)       the text unchanged on that channel (exactly these two arguments); a
+//                                null text is filed as an empty text, UTF-16, UTF-32 and wide texts as UTF-8
 //   Info(parts...)               channel None (-1); nothing without parts
 // Debug records only in editor builds; PimDebug, QuoDebug and VexDebug only in editor builds while the
 // developer's switch is on. Error forms then offer the text to CommitLogAction while playing. Nothing
@@ -69,7 +90,12 @@ public:
     static void VexDebug(const Parts&... parts) {
         UserDebug(LoggerType::Vex, parts...);
     }
-    static void Warning(std::string_view msg, LoggerType loggerType = LoggerType::None);
+    template <class Text>
+    requires log_detail::IsText<Text>
+    static void Warning(const Text& msg, LoggerType loggerType = LoggerType::None) {
+        log_detail::WithText(
+            msg, [loggerType](std::string_view text) { WriteWarning(text, Channel(loggerType)); });
+    }
     template <class... Parts>
     requires(!log_detail::Shape<Parts...>::exception) static void Error(const Parts&... parts) {
         Route(&WriteError, nullptr, parts...);
@@ -110,7 +136,8 @@ private:
     template <class Text>
     static void RouteText(Writer write, Gate gate, const Text& msg, LoggerType loggerType) {
         if (gate != nullptr && !gate()) return;
-        write(std::string_view(msg), Channel(loggerType));
+        log_detail::WithText(
+            msg, [write, loggerType](std::string_view text) { write(text, Channel(loggerType)); });
     }
     template <class... Rest>
     static void RouteChannel(Writer write, Gate gate, LoggerType loggerType, const Rest&... rest) {
@@ -131,6 +158,7 @@ private:
     static bool IsDebugOn();
     static bool IsUserDebugOn(LoggerType loggerType);
     static void WriteLog(std::string_view msg, int32_t channel);
+    static void WriteWarning(std::string_view msg, int32_t channel);
     static void WriteError(std::string_view msg, int32_t channel);
     static void WriteException(const std::exception& e, int32_t channel);
 };
