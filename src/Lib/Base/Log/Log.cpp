@@ -43,8 +43,8 @@ bool AdjustSettings(CDebugSettings& settings) {
 
 }  // namespace
 
-void Log::WriteWarning(std::string_view msg, int32_t channel) {
-    CDebug::LogWarning(msg, channel);
+void Log::Warning(const log_detail::LogText& msg, LoggerType loggerType) {
+    CDebug::LogWarning(msg.view(), Channel(loggerType));
 }
 
 void Log::Error(const std::exception& e) {

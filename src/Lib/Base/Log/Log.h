@@ -20,21 +20,33 @@ inline constexpr bool IsText = std::is_convertible_v<const T&, std::string_view>
                                std::is_convertible_v<const T&, std::u32string_view> ||
                                std::is_convertible_v<const T&, std::wstring_view>;
 
-// The single text as UTF-8: UTF-8 text is passed through, other texts converted, a null text is empty.
-template <class Text>
-void WithText(const Text& msg, auto&& use) {
-    if constexpr (std::is_same_v<Text, std::nullptr_t>) {
-        use(std::string_view());
-    } else if constexpr (std::is_convertible_v<const Text&, std::string_view>) {
-        if constexpr (std::is_pointer_v<Text>) {
-            use(msg == nullptr ? std::string_view() : std::string_view(msg));
+// The text of a single-text form as UTF-8: UTF-8 text is referred to, a null text is empty, other texts
+// are converted. Built in the caller's frame, so it adds no frame to a record's stack.
+class LogText {
+public:
+    template <class T>
+    requires IsText<T> LogText(const T& text) {
+        if constexpr (std::is_same_v<T, std::nullptr_t>) {
+            return;
+        } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {
+            if constexpr (std::is_pointer_v<T>) {
+                if (text == nullptr) return;
+            }
+            _view = std::string_view(text);
         } else {
-            use(std::string_view(msg));
+            _storage = StringUtility::Combine(text);
+            _view = _storage;
         }
-    } else {
-        use(std::string_view(StringUtility::Combine(msg)));
     }
-}
+    LogText(const LogText&) = delete;
+    LogText& operator=(const LogText&) = delete;
+
+    std::string_view view() const { return _view; }
+
+private:
+    std::string _storage;
+    std::string_view _view;
+};
 
 template <class... Parts>
 struct Shape {
@@ -90,12 +102,7 @@ public:
     static void VexDebug(const Parts&... parts) {
         UserDebug(LoggerType::Vex, parts...);
     }
-    template <class Text>
-    requires log_detail::IsText<Text>
-    static void Warning(const Text& msg, LoggerType loggerType = LoggerType::None) {
-        log_detail::WithText(
-            msg, [loggerType](std::string_view text) { WriteWarning(text, Channel(loggerType)); });
-    }
+    static void Warning(const log_detail::LogText& msg, LoggerType loggerType = LoggerType::None);
     template <class... Parts>
     requires(!log_detail::Shape<Parts...>::exception) static void Error(const Parts&... parts) {
         Route(&WriteError, nullptr, parts...);
@@ -136,8 +143,7 @@ private:
     template <class Text>
     static void RouteText(Writer write, Gate gate, const Text& msg, LoggerType loggerType) {
         if (gate != nullptr && !gate()) return;
-        log_detail::WithText(
-            msg, [write, loggerType](std::string_view text) { write(text, Channel(loggerType)); });
+        write(log_detail::LogText(msg).view(), Channel(loggerType));
     }
     template <class... Rest>
     static void RouteChannel(Writer write, Gate gate, LoggerType loggerType, const Rest&... rest) {
@@ -158,7 +164,6 @@ private:
     static bool IsDebugOn();
     static bool IsUserDebugOn(LoggerType loggerType);
     static void WriteLog(std::string_view msg, int32_t channel);
-    static void WriteWarning(std::string_view msg, int32_t channel);
     static void WriteError(std::string_view msg, int32_t channel);
     static void WriteException(const std::exception& e, int32_t channel);
 };
