@@ -462,6 +462,7 @@ void FormatInto(std::string& out, std::string_view format, std::span<const Strin
         const std::size_t itemStart = out.size();
         args[static_cast<std::size_t>(index)].append(out, args[static_cast<std::size_t>(index)].value,
                                                      formatString);
+        if (width == 0) continue;
         const std::size_t itemLength = engine::utf::Utf16Length(std::string_view(out).substr(itemStart));
         if (static_cast<std::size_t>(width) > itemLength) {
             const std::size_t pad = static_cast<std::size_t>(width) - itemLength;
