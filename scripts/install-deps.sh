@@ -9,6 +9,7 @@ packages=(
     nlohmann-json3-dev libglm-dev libboost-stacktrace-dev
     libcurl4-openssl-dev libboost-dev
     libspdlog-dev libfmt-dev strace wrk
+    python3 curl clang-format
 )
 
 missing=()

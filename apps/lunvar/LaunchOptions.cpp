@@ -10,12 +10,45 @@
 #include <string_view>
 
 namespace lunvar {
+
+std::string Shown(std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string shown = "'";
+    for (const char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (c == '\n') {
+            shown += "\\n";
+        } else if (c == '\t') {
+            shown += "\\t";
+        } else if (c == '\r') {
+            shown += "\\r";
+        } else if (b < 0x20 || b == 0x7F) {
+            shown += "\\x";
+            shown += kHex[b >> 4];
+            shown += kHex[b & 0xF];
+        } else {
+            shown += c;
+        }
+    }
+    shown += "'";
+    return shown;
+}
+
 namespace {
 
 std::string_view Value(int argc, const char* const* argv, int& i) {
     const std::string_view name = argv[i];
     if (i + 1 >= argc) throw std::invalid_argument(std::string(name) + " needs a value");
     return argv[++i];
+}
+
+// A folder option's value; an empty text would name the working folder (or, for the persistent data,
+// a folder inside the data folder) without the user having asked for it.
+std::string FolderValue(int argc, const char* const* argv, int& i) {
+    const std::string_view name = argv[i];
+    const std::string value(Value(argc, argv, i));
+    if (value.empty()) throw std::invalid_argument(std::string(name) + " needs a folder, not an empty text");
+    return value;
 }
 
 std::filesystem::path ExecutableFolder() {
@@ -34,6 +67,47 @@ std::filesystem::path UserDataFolder() {
     return std::filesystem::current_path() / "persistent";
 }
 
+// The content beside the executable (the build tree), else where the install rules put it.
+std::filesystem::path DefaultDataFolder() {
+    const auto folder = ExecutableFolder();
+    const auto beside = folder / "content";
+    if (std::filesystem::is_directory(beside)) return beside;
+    const auto installed = (folder / LUNVAR_INSTALLED_CONTENT).lexically_normal();
+    if (std::filesystem::is_directory(installed)) return installed;
+    throw std::invalid_argument("no content folder beside the client (" + Shown(beside.string()) +
+                                ") nor installed (" + Shown(installed.string()) + "); name one with --data");
+}
+
+void CheckDataFolder(const std::filesystem::path& folder) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(folder, ec);
+    if (status.type() == std::filesystem::file_type::not_found) {
+        throw std::invalid_argument("the data folder " + Shown(folder.string()) + " does not exist");
+    }
+    if (ec) {
+        throw std::invalid_argument("the data folder " + Shown(folder.string()) +
+                                    " cannot be read: " + ec.message());
+    }
+    if (status.type() != std::filesystem::file_type::directory) {
+        throw std::invalid_argument("the data folder " + Shown(folder.string()) + " is not a folder");
+    }
+}
+
+// Created here, so that a path that cannot hold a folder is reported before the engine starts.
+void PreparePersistentFolder(const std::filesystem::path& folder) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(folder, ec)) return;
+    if (std::filesystem::exists(folder, ec)) {
+        throw std::invalid_argument("the persistent-data folder " + Shown(folder.string()) +
+                                    " is not a folder");
+    }
+    std::filesystem::create_directories(folder, ec);
+    if (ec) {
+        throw std::invalid_argument("the persistent-data folder " + Shown(folder.string()) +
+                                    " cannot be created: " + ec.message());
+    }
+}
+
 }  // namespace
 
 LaunchOptions ParseLaunchOptions(int argc, const char* const* argv) {
@@ -49,8 +123,7 @@ LaunchOptions ParseLaunchOptions(int argc, const char* const* argv) {
             int64_t n = 0;
             const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
             if (ec != std::errc() || end != text.data() + text.size() || n < 0) {
-                throw std::invalid_argument("--frames takes a whole number of frames, not '" +
-                                            std::string(text) + "'");
+                throw std::invalid_argument("--frames takes a whole number of frames, not " + Shown(text));
             }
             options.frames = n;
         } else if (arg == "--dt") {
@@ -58,15 +131,15 @@ LaunchOptions ParseLaunchOptions(int argc, const char* const* argv) {
             char* end = nullptr;
             const double s = std::strtod(text.c_str(), &end);
             if (end == text.c_str() || *end != '\0' || !std::isfinite(s) || s <= 0) {
-                throw std::invalid_argument("--dt takes a positive number of seconds, not '" + text + "'");
+                throw std::invalid_argument("--dt takes a positive number of seconds, not " + Shown(text));
             }
             options.dt = s;
         } else if (arg == "--data") {
-            options.dataPath = std::string(Value(argc, argv, i));
+            options.dataPath = FolderValue(argc, argv, i);
         } else if (arg == "--persistent-data") {
-            options.persistentDataFolder = std::string(Value(argc, argv, i));
+            options.persistentDataFolder = FolderValue(argc, argv, i);
         } else {
-            throw std::invalid_argument("unknown option '" + std::string(arg) + "'");
+            throw std::invalid_argument("unknown option " + Shown(arg));
         }
     }
     return options;
@@ -85,8 +158,7 @@ std::string LaunchUsage() {
 
 engine::BootOptions MakeBootOptions(const LaunchOptions& options) {
     engine::BootOptions boot;
-    boot.dataPath =
-        options.dataPath ? std::filesystem::path(*options.dataPath) : ExecutableFolder() / "content";
+    boot.dataPath = options.dataPath ? std::filesystem::path(*options.dataPath) : DefaultDataFolder();
     boot.persistentDataFolder = options.persistentDataFolder
                                     ? std::filesystem::path(*options.persistentDataFolder)
                                     : UserDataFolder();
@@ -95,9 +167,8 @@ engine::BootOptions MakeBootOptions(const LaunchOptions& options) {
     boot.isDevelopmentBuild = options.editor;
     boot.platform =
         options.editor ? engine::RuntimePlatform::LinuxEditor : engine::RuntimePlatform::LinuxPlayer;
-    if (!std::filesystem::is_directory(boot.dataPath)) {
-        throw std::invalid_argument("the data folder " + boot.dataPath.string() + " does not exist");
-    }
+    CheckDataFolder(boot.dataPath);
+    PreparePersistentFolder(boot.persistentDataFolder);
     return boot;
 }
 

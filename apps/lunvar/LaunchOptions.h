@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/engine/Engine.h"
 
@@ -17,13 +18,20 @@ struct LaunchOptions {
     std::optional<std::string> persistentDataFolder;
 };
 
-// Throws std::invalid_argument with a readable message for bad input.
+// Throws std::invalid_argument with a one-line message for bad input (an unknown option, a missing or
+// malformed value, an empty folder name).
 LaunchOptions ParseLaunchOptions(int argc, const char* const* argv);
 std::string LaunchUsage();
 
-// The data folder defaults to the content folder beside the executable, the persistent-data folder to
-// the user's data folder ($XDG_DATA_HOME or ~/.local/share, joined with the product name).
+// The data folder defaults to the content folder beside the executable, else the installed one
+// (share/lunvar/content beside bin/), the persistent-data folder to the user's data folder ($XDG_DATA_HOME
+// or ~/.local/share, joined with the product name). Throws std::invalid_argument with a one-line message
+// when the data folder is missing or not a folder, or the persistent-data folder is not a folder or
+// cannot be created (it is created here when absent).
 engine::BootOptions MakeBootOptions(const LaunchOptions& options);
+
+// A text quoted for a one-line message, its control characters escaped ("\n", "\x1b").
+std::string Shown(std::string_view text);
 
 // Registers the code modules built into the program (before the engine boots).
 void RegisterModules();

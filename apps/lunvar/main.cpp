@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -24,19 +25,30 @@ void OnSignal(int) {
     g_stop = true;
 }
 
+// A fault of the command line or of the folders it names: one line, no stack, exit 2.
+int Refuse(const std::exception& e) {
+    std::cerr << "lunvar: " << e.what() << " (lunvar --help lists the options)\n";
+    return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     lunvar::LaunchOptions options;
     try {
         options = lunvar::ParseLaunchOptions(argc, argv);
-    } catch (const std::exception& e) {
-        std::cerr << "lunvar: " << e.what() << "\n" << lunvar::LaunchUsage();
-        return 2;
+    } catch (const std::invalid_argument& e) {
+        return Refuse(e);
     }
     if (options.help) {
         std::cout << lunvar::LaunchUsage();
         return 0;
+    }
+    engine::BootOptions boot;
+    try {
+        boot = lunvar::MakeBootOptions(options);
+    } catch (const std::invalid_argument& e) {
+        return Refuse(e);
     }
 
     std::signal(SIGINT, OnSignal);
@@ -45,7 +57,7 @@ int main(int argc, char** argv) {
     engine::EngineLog::SetEchoToTerminal(true);
     try {
         lunvar::RegisterModules();
-        engine::Engine::Boot(lunvar::MakeBootOptions(options));
+        engine::Engine::Boot(boot);
         lunvar::LoadLaunchScene();
     } catch (const std::exception& e) {
         engine::EngineLog::LogException(e);

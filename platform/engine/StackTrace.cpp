@@ -1,6 +1,5 @@
 #include "platform/engine/StackTrace.h"
 
-#include <backtrace.h>
 #include <cxxabi.h>
 
 #include <boost/stacktrace.hpp>
@@ -16,6 +15,9 @@
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+// libbacktrace's own header, by the full path the build found it at (GCC's runtime package).
+#include LUNVAR_BACKTRACE_HEADER
 
 namespace engine {
 namespace {

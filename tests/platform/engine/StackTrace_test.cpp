@@ -52,8 +52,11 @@ TEST(StackTrace, FramesAreDemangledLinesEndWithNewline) {
     const std::string text = OuterA(0, false);
     ASSERT_FALSE(text.empty());
     EXPECT_EQ(text.back(), '\n');
-    // A demangled name carries its namespace and parameter list.
-    EXPECT_NE(text.find("InnermostC(int, bool)"), std::string::npos) << text;
+    // A demangled name carries its namespace and parameter list (clang also names the ABI tag of the
+    // returned string: "InnermostC[abi:cxx11](int, bool)").
+    const std::string first = Lines(text).front();
+    EXPECT_NE(first.find("(anonymous namespace)::InnermostC"), std::string::npos) << text;
+    EXPECT_TRUE(first.ends_with("(int, bool)")) << text;
     EXPECT_EQ(text.find("(at "), std::string::npos);
     EXPECT_EQ(text.find("_start"), std::string::npos) << text;
 }

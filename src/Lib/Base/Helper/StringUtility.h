@@ -20,7 +20,8 @@
 // Text forms (Combine, AppendText and the "{0}" of Format): integers in decimal, bool "True"/"False",
 // floating point the shortest text that reads back to the same value ("0.5", "1234.5", "1E+20"),
 // enumerations by member name through an ADL function `std::string_view MemberName(E)` declared beside the
-// enum (an undefined value, or an enum without that function, by its number), text unchanged, an absent
+// enum (an undefined value, or an enum without that function, by its number), text unchanged (UTF-16,
+// UTF-32 and wide texts and characters converted to UTF-8, an unpaired surrogate as U+FFFD), an absent
 // part (nullptr, std::nullopt, a null pointer or smart pointer, std::monostate) adds nothing. A non-null
 // pointer adds its pointee, a range its elements without separators, an exception its what(); other types
 // through a member ToString(), an ADL ToString(value) or operator<<, in that order.
@@ -36,12 +37,14 @@ public:
 
     // Composite formatting: "{index[,alignment][:formatString]}", "{{" and "}}" for single braces.
     // Numbers take the standard numeric format strings C, D, E, F, G, N, P, R and X (either case) with an
-    // optional precision, invariant culture ("." decimal point, "," group separator). An empty format
+    // optional precision, invariant culture ("." decimal point, "," group separator). The alignment
+    // counts UTF-16 code units, like every text length of the system. An empty format
     // raises engine::ArgumentNullException; a malformed placeholder, an unknown format string or an
     // index beyond the arguments raises engine::FormatException.
     template <class... Args>
     static std::string Format(std::string_view format, const Args&... args);
 
+    // One character: a whole UTF-8 sequence (a byte of invalid UTF-8 counts as one).
     static std::string RemoveFirstChar(const std::string& str);
     static std::string RemoveLastChar(const std::string& str);
     static std::string RemoveExtension(const std::string& str);
@@ -123,8 +126,27 @@ concept Streamable = requires(std::ostream& os, const T& v) {
     os << v;
 };
 
+template <class C>
+concept Character = std::is_same_v<C, char> || std::is_same_v<C, char8_t> || std::is_same_v<C, char16_t> ||
+    std::is_same_v<C, char32_t> || std::is_same_v<C, wchar_t>;
+
+// A text of code units C held by value or reference (a string, a view, a type converting to one); arrays
+// and pointers are read up to their terminator instead.
+template <class T, class C>
+concept TextOf = std::is_convertible_v<const T&, std::basic_string_view<C>> && !std::is_pointer_v<T> &&
+                 !std::is_array_v<T>;
+
 void AppendBool(std::string& out, bool value);
 void AppendChars(std::string& out, const char* text);
+
+// Code units appended as UTF-8.
+inline void AppendUnits(std::string& out, std::string_view text) {
+    out.append(text);
+}
+void AppendUnits(std::string& out, std::u8string_view text);
+void AppendUnits(std::string& out, std::u16string_view text);
+void AppendUnits(std::string& out, std::u32string_view text);
+void AppendUnits(std::string& out, std::wstring_view text);
 
 }  // namespace string_utility_detail
 
@@ -134,22 +156,29 @@ void StringUtility::AppendText(std::string& out, const T& value) {
     if constexpr (std::is_same_v<T, std::nullptr_t> || std::is_same_v<T, std::nullopt_t> ||
                   std::is_same_v<T, std::monostate>) {
         return;
-    } else if constexpr (std::is_convertible_v<const T&, std::string_view> && !std::is_pointer_v<T> &&
-                         !std::is_array_v<T>) {
+    } else if constexpr (d::TextOf<T, char>) {
         out.append(std::string_view(value));
-    } else if constexpr (std::is_array_v<T> &&
-                         std::is_same_v<std::remove_cv_t<std::remove_extent_t<T>>, char>) {
+    } else if constexpr (d::TextOf<T, char8_t>) {
+        d::AppendUnits(out, std::u8string_view(value));
+    } else if constexpr (d::TextOf<T, char16_t>) {
+        d::AppendUnits(out, std::u16string_view(value));
+    } else if constexpr (d::TextOf<T, char32_t>) {
+        d::AppendUnits(out, std::u32string_view(value));
+    } else if constexpr (d::TextOf<T, wchar_t>) {
+        d::AppendUnits(out, std::wstring_view(value));
+    } else if constexpr (std::is_array_v<T> && d::Character<std::remove_cv_t<std::remove_extent_t<T>>>) {
         // A literal's terminator (or an earlier one in a buffer) ends the text.
+        using C = std::remove_cv_t<std::remove_extent_t<T>>;
         std::size_t length = 0;
-        while (length < std::extent_v<T> && value[length] != '\0') ++length;
-        out.append(value, length);
-    } else if constexpr (std::is_same_v<std::remove_cv_t<std::remove_pointer_t<T>>, char> &&
-                         std::is_pointer_v<T>) {
-        d::AppendChars(out, value);
+        while (length < std::extent_v<T> && value[length] != C{}) ++length;
+        d::AppendUnits(out, std::basic_string_view<C>(value, length));
+    } else if constexpr (std::is_pointer_v<T> && d::Character<std::remove_cv_t<std::remove_pointer_t<T>>>) {
+        using C = std::remove_cv_t<std::remove_pointer_t<T>>;
+        if (value != nullptr) d::AppendUnits(out, std::basic_string_view<C>(value));
     } else if constexpr (std::is_same_v<T, bool>) {
         d::AppendBool(out, value);
-    } else if constexpr (std::is_same_v<T, char>) {
-        out.push_back(value);
+    } else if constexpr (d::Character<T>) {
+        d::AppendUnits(out, std::basic_string_view<T>(&value, 1));
     } else if constexpr (std::is_enum_v<T>) {
         if constexpr (d::NamedEnum<T>) {
             const std::string_view name = MemberName(value);
@@ -204,7 +233,7 @@ std::string StringUtility::Combine(const Parts&... parts) {
 template <class T>
 void StringUtility::AppendFormatted(std::string& out, const void* value, std::string_view formatString) {
     const T& v = *static_cast<const T*>(value);
-    if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, char>) {
+    if constexpr (std::is_same_v<T, bool> || string_utility_detail::Character<T>) {
         AppendText(out, v);
     } else if constexpr (std::is_enum_v<T>) {
         // "G" (or none) names the member; "D" and "X" give the number.

@@ -43,8 +43,8 @@ bool AdjustSettings(CDebugSettings& settings) {
 
 }  // namespace
 
-void Log::Warning(std::string_view msg, LoggerType loggerType) {
-    CDebug::LogWarning(msg, Channel(loggerType));
+void Log::Warning(const log_detail::LogText& msg, LoggerType loggerType) {
+    CDebug::LogWarning(msg.view(), Channel(loggerType));
 }
 
 void Log::Error(const std::exception& e) {

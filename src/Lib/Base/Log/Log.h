@@ -12,9 +12,41 @@
 
 namespace log_detail {
 
+// A text of any character type, or a null text (nullptr, which the single-text forms file as empty).
 template <class T>
-inline constexpr bool IsText =
-    std::is_convertible_v<const T&, std::string_view> && !std::is_same_v<std::decay_t<T>, std::nullptr_t>;
+inline constexpr bool IsText = std::is_convertible_v<const T&, std::string_view> ||
+                               std::is_convertible_v<const T&, std::u8string_view> ||
+                               std::is_convertible_v<const T&, std::u16string_view> ||
+                               std::is_convertible_v<const T&, std::u32string_view> ||
+                               std::is_convertible_v<const T&, std::wstring_view>;
+
+// The text of a single-text form as UTF-8: UTF-8 text is referred to, a null text is empty, other texts
+// are converted. Built in the caller's frame, so it adds no frame to a record's stack.
+class LogText {
+public:
+    template <class T>
+    requires IsText<T> LogText(const T& text) {
+        if constexpr (std::is_same_v<T, std::nullptr_t>) {
+            return;
+        } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {
+            if constexpr (std::is_pointer_v<T>) {
+                if (text == nullptr) return;
+            }
+            _view = std::string_view(text);
+        } else {
+            _storage = StringUtility::Combine(text);
+            _view = _storage;
+        }
+    }
+    LogText(const LogText&) = delete;
+    LogText& operator=(const LogText&) = delete;
+
+    std::string_view view() const { return _view; }
+
+private:
+    std::string _storage;
+    std::string_view _view;
+};
 
 template <class... Parts>
 struct Shape {
@@ -38,7 +70,8 @@ struct Shape<First, Rest...> {
 // The Base library's logging entry point: joins the parts of a message (StringUtility::Combine), picks a
 // channel and files the text through the console. Forms, for Info, Debug and Error alike:
 //   Info(LoggerType, parts...)   the channel given; nothing without parts
-//   Info(text, LoggerType)       the text unchanged on that channel (exactly these two arguments)
+//   Info(text, LoggerType)       the text unchanged on that channel (exactly these two arguments); a
+//                                null text is filed as an empty text, UTF-16, UTF-32 and wide texts as UTF-8
 //   Info(parts...)               channel None (-1); nothing without parts
 // Debug records only in editor builds; PimDebug, QuoDebug and VexDebug only in editor builds while the
 // developer's switch is on. Error forms then offer the text to CommitLogAction while playing. Nothing
@@ -69,7 +102,7 @@ public:
     static void VexDebug(const Parts&... parts) {
         UserDebug(LoggerType::Vex, parts...);
     }
-    static void Warning(std::string_view msg, LoggerType loggerType = LoggerType::None);
+    static void Warning(const log_detail::LogText& msg, LoggerType loggerType = LoggerType::None);
     template <class... Parts>
     requires(!log_detail::Shape<Parts...>::exception) static void Error(const Parts&... parts) {
         Route(&WriteError, nullptr, parts...);
@@ -110,7 +143,7 @@ private:
     template <class Text>
     static void RouteText(Writer write, Gate gate, const Text& msg, LoggerType loggerType) {
         if (gate != nullptr && !gate()) return;
-        write(std::string_view(msg), Channel(loggerType));
+        write(log_detail::LogText(msg).view(), Channel(loggerType));
     }
     template <class... Rest>
     static void RouteChannel(Writer write, Gate gate, LoggerType loggerType, const Rest&... rest) {

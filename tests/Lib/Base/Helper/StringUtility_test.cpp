@@ -41,6 +41,22 @@ TEST(StringUtilityCombine, TextFormsJoinWithoutSeparators) {
     EXPECT_EQ(StringUtility::Combine(), "");
 }
 
+TEST(StringUtilityCombine, TextsOfEveryCharacterTypeAreUtf8) {
+    const char16_t* nullUtf16 = nullptr;
+    const std::u16string utf16 = u"中文😀";
+    EXPECT_EQ(StringUtility::Combine(u8"中文", std::u8string(u8"é"), std::u8string_view(u8"|")), "中文é|");
+    EXPECT_EQ(StringUtility::Combine(utf16, std::u16string_view(u"x"), u"字", nullUtf16), "中文😀x字");
+    EXPECT_EQ(StringUtility::Combine(U"😀", std::u32string(U"文"), L"宽", std::wstring(L"w")), "😀文宽w");
+    EXPECT_EQ(StringUtility::Combine(u'中', U'😀', L'字', char8_t{'a'}), "中😀字a");
+    // An unpaired surrogate, or a value beyond U+10FFFF, cannot be UTF-8: it reads as U+FFFD.
+    EXPECT_EQ(StringUtility::Combine(u"a\xD800"
+                                     u"b",
+                                     std::u16string(1, u'\xDC00'), U'\x110000'),
+              "a\uFFFDb\uFFFD\uFFFD");
+    EXPECT_EQ(StringUtility::Combine(std::vector<char16_t>{u'中', u'文'}), "中文");
+    EXPECT_EQ(StringUtility::Format("{0}|{1,3}|{2}", u"中", u8"文", u'x'), "中|  文|x");
+}
+
 TEST(StringUtilityCombine, EnumerationsByMemberNameOrNumber) {
     enum class Plain { A = 3 };
     EXPECT_EQ(StringUtility::Combine(LoggerType::Launcher, LoggerType::Vex), "LauncherVex");
@@ -171,6 +187,24 @@ TEST(StringUtilityFormat, IndexAlignmentAndEscapes) {
               "正在下载文件中1.50M/3.33M");
 }
 
+TEST(StringUtilityFormat, AlignmentCountsUtf16CodeUnits) {
+    const struct {
+        const char* format;
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"{0,4}|", "中文", "  中文|"},
+        {"{0,-4}|", "中文", "中文  |"},
+        {"{0,2}|", "中文", "中文|"},
+        // A character beyond U+FFFF is two code units.
+        {"{0,3}|", "😀", " 😀|"},
+        {"{0,-3}|", "a😀", "a😀|"},
+        {"[{0,6}]", "é-ü", "[   é-ü]"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(StringUtility::Format(c.format, c.text), c.expected) << c.format;
+    EXPECT_EQ(StringUtility::Format("{0,8:F1}|{1,-3}|", 2.5, u"中"), "     2.5|中  |");
+}
+
 TEST(StringUtilityFormat, EmptyFormatRaisesArgumentNull) {
     EXPECT_THROW(StringUtility::Format("", 1), engine::ArgumentNullException);
 }
@@ -216,6 +250,31 @@ TEST(StringUtilityEdits, SmallEdits) {
     EXPECT_EQ(StringUtility::AddQuotation("\"x"), "\"x");
     EXPECT_EQ(StringUtility::AddQuotation(""), "\"\"");
     EXPECT_EQ(StringUtility::GetColorStr("hp", "FF0000"), "<color=#FF0000>hp</color>");
+}
+
+TEST(StringUtilityEdits, FirstAndLastCharacterAreWholeUtf8Sequences) {
+    const struct {
+        std::string text;
+        std::string withoutFirst;
+        std::string withoutLast;
+    } cases[] = {
+        {"中文", "文", "中"},
+        {"a😀", "😀", "a"},
+        {"😀b", "b", "😀"},
+        {"é", "", ""},
+        {"x", "", ""},
+        // Invalid UTF-8 loses one byte at a time.
+        {"\xE4\xB8", "\xB8", "\xE4"},
+        {"\x80"
+         "a",
+         "a", "\x80"},
+        {"中\x80", "\x80", "中"},
+        {"\xFF中", "中", "\xFF"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(StringUtility::RemoveFirstChar(c.text), c.withoutFirst) << c.text;
+        EXPECT_EQ(StringUtility::RemoveLastChar(c.text), c.withoutLast) << c.text;
+    }
 }
 
 TEST(StringUtilityEdits, IntegerParsing) {
