@@ -9,7 +9,8 @@ namespace net {
 // The answer to one request. A status outside 100..999 is written as 500.
 struct HttpListenerResponse {
     int status = 200;
-    HttpHeaders headers;  // Content-Length, Transfer-Encoding and Connection are the listener's own: ignored here
+    HttpHeaders
+        headers;  // Content-Length, Transfer-Encoding and Connection are the listener's own: ignored here
     std::string contentType;  // when not empty, the Content-Type header (it replaces one in headers)
     std::string body;
 
