@@ -84,8 +84,8 @@ void LogFileIndexer::AppendReader(const LogReader& logReader, std::string_view l
     if (_terminateTornLine) indexerWriter->WriteLine();
     logReader.Write(*indexerWriter, logFileName);
     _terminateTornLine = false;
-    if (hasInit) {
-        LogReader& stored = managedReader.emplace_back(logReader);
+    if (hasInit || _loading) {
+        LogReader& stored = (hasInit ? managedReader : _appendedWhileLoading).emplace_back(logReader);
         stored.logIO.reset();
         stored.logFileName = logFileName;
     }
@@ -100,7 +100,15 @@ void LogFileIndexer::ReleaseIO() {
 }
 
 void LogFileIndexer::EnsureLoaded() {
-    if (hasInit || indexerFileStream < 0) return;
+    if (hasInit || _loading || indexerFileStream < 0) return;
+    _loading = true;
+    struct EndLoading {
+        LogFileIndexer& indexer;
+        ~EndLoading() {
+            indexer._loading = false;
+            indexer._appendedWhileLoading.clear();
+        }
+    } endLoading{*this};
     managedReader.reserve(static_cast<std::size_t>(CDebugSettings::Instance()->limitLogCount()));
     struct stat info {};
     if (::fstat(indexerFileStream, &info) != 0) {
@@ -126,5 +134,6 @@ void LogFileIndexer::EnsureLoaded() {
         if (end == std::string_view::npos) break;
         rest.remove_prefix(end + (rest.compare(end, 2, "\r\n") == 0 ? 2 : 1));
     }
+    managedReader.insert(managedReader.end(), _appendedWhileLoading.begin(), _appendedWhileLoading.end());
     hasInit = true;
 }
