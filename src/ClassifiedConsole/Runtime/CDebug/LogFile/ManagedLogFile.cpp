@@ -31,10 +31,27 @@ struct State {
     std::unordered_map<int32_t, std::unique_ptr<LogFile>> logFileDic;
 };
 
+void ReleaseAll(State& state) {
+    for (auto& [number, file] : state.logFileDic) file->ReleaseIO();
+    state.logFileDic.clear();
+    state._currentFileId = -1;
+}
+
+void ReleaseAtShutdown();
+
 // Never destroyed: threads may still log while the process exits, and nothing closes the files at exit.
 State& GetState() {
-    static State* state = new State();
+    static State* state = [] {
+        cdebug_detail::AddConsoleShutdownCallback(&ReleaseAtShutdown);
+        return new State();
+    }();
     return *state;
+}
+
+// The archives belong to the boot: the next one may have another persistent-data folder and number.
+void ReleaseAtShutdown() {
+    const std::lock_guard lock(CDebugLogLock());
+    ReleaseAll(GetState());
 }
 
 int64_t KeepCount() {
@@ -225,12 +242,4 @@ void ManagedLogFile::DeleteNoKeepLogDir() {
         }
         if ((today - *date).count() >= 3) fs::remove_all(folder);
     }
-}
-
-void ManagedLogFile::ResetForTests() {
-    const std::lock_guard lock(CDebugLogLock());
-    State& state = GetState();
-    for (auto& [number, file] : state.logFileDic) file->ReleaseIO();
-    state.logFileDic.clear();
-    state._currentFileId = -1;
 }

@@ -11,8 +11,9 @@ struct LogWriter;
 
 // The numbered log archives under LogFilePathConfig::root(): the current number (player preference
 // "LogFileId", saved whenever it changes), rotation, pruning and the archives opened in this process.
-// Every public operation takes the logging lock. A LogFile reference stays valid until pruning or
-// clean-up releases that archive, so hold the lock while using one.
+// Every public operation takes the logging lock. A LogFile reference stays valid until pruning, clean-up
+// or the engine's shutdown releases that archive, so hold the lock while using one. The archives opened
+// and the current number are per engine boot: shutdown releases them and forgets the number.
 class ManagedLogFile {
 public:
     // Invoked, when set, after a rotation, a refresh and a clean-up.
@@ -35,16 +36,14 @@ public:
     static std::vector<int32_t> GetAvaliableArchivedLogFile();
     // Deletes the whole root and restarts numbering at 1.
     static void CleanUpManagedLogFile();
-    // Releases every archive and forgets the cached number (tests only).
-    static void ResetForTests();
+    // Removes the date-named folders ("yyyy-MM-dd") 3 days old or older under the root. Nothing in the
+    // console calls it; it serves tools.
+    static void DeleteNoKeepLogDir();
 
 private:
-    friend class ManagedLogFileTestAccess;
-
     static void currentFileId(int32_t value);
     static LogFile& GetOrCreateLogFile(int32_t logFileId);
     static std::string GetLogFilePath(int32_t fileId);
     static void ReleaseLogFile(int32_t logFileId);
     static void DeleteNoKeepLogFile();
-    static void DeleteNoKeepLogDir();
 };
