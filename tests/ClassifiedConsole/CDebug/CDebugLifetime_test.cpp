@@ -152,4 +152,29 @@ TEST_F(ConsoleLifetime, ConsoleStateBelongsToOneBoot) {
     EXPECT_EQ(Records()[0].message, "second boot");
 }
 
+TEST_F(ConsoleLifetime, ChangedCallbackMayBeAssignedWhileOtherThreadsInvokeIt) {
+    auto calls = std::make_shared<std::atomic<int>>(0);
+    std::atomic<bool> stop = false;
+    std::vector<std::thread> workers;
+    for (int t = 0; t < 4; ++t) {
+        workers.emplace_back([&stop] {
+            while (!stop) ManagedLogFile::Refresh();
+        });
+    }
+    // Replaces the callback at least 2000 times and until workers have called it often (bounded).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (int i = 0; i < 2000 || (calls->load() < 100 && std::chrono::steady_clock::now() < deadline); ++i) {
+        // Each callback owns what it touches: a call still running when it is replaced keeps it alive.
+        auto owned = std::make_shared<std::string>("callback " + std::to_string(i));
+        ManagedLogFile::OnCurrentLogFileChanged = [owned, calls] {
+            if (!owned->empty()) ++*calls;
+        };
+        if (i % 3 == 0) ManagedLogFile::OnCurrentLogFileChanged = nullptr;
+    }
+    stop = true;
+    for (auto& worker : workers) worker.join();
+    ManagedLogFile::OnCurrentLogFileChanged = nullptr;
+    EXPECT_GE(calls->load(), 100);
+}
+
 }  // namespace

@@ -19,7 +19,7 @@
 
 namespace fs = std::filesystem;
 
-std::function<void()> ManagedLogFile::OnCurrentLogFileChanged;
+AtomicCallback<void()> ManagedLogFile::OnCurrentLogFileChanged;
 
 namespace {
 
@@ -59,7 +59,7 @@ int64_t KeepCount() {
 }
 
 void InvokeChanged() {
-    if (ManagedLogFile::OnCurrentLogFileChanged) ManagedLogFile::OnCurrentLogFileChanged();
+    ManagedLogFile::OnCurrentLogFileChanged();
 }
 
 bool IsDigits(std::string_view text) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ClassifiedConsole/Runtime/CDebug/AtomicCallback.h"
 #include "ClassifiedConsole/Runtime/CDebug/LogFile/LogFile.h"
 
 struct LogWriter;
@@ -16,8 +17,10 @@ struct LogWriter;
 // and the current number are per engine boot: shutdown releases them and forgets the number.
 class ManagedLogFile {
 public:
-    // Invoked, when set, after a rotation, a refresh and a clean-up.
-    static std::function<void()> OnCurrentLogFileChanged;
+    // Invoked, when set, after a rotation, a refresh and a clean-up, on the thread that caused it (a
+    // rotation happens on whichever thread files the record that fills the archive). Any thread may
+    // assign it at any time.
+    static AtomicCallback<void()> OnCurrentLogFileChanged;
 
     static int32_t currentFileId();
     static LogFile& Current();
