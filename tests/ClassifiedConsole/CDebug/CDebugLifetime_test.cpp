@@ -73,11 +73,12 @@ TEST_F(ConsoleLifetime, RecordsAfterShutdownAreDroppedWithOneLineOnStderr) {
             late.armed = true;
             g_beforeTheEngine.armed = true;
             engine::Engine::Shutdown();
-            CDebug::Log("after shutdown", 5);
+            CDebug::Log("after shutdown 关闭后\x01", 5);
             std::exit(0);
         },
         ::testing::ExitedWithCode(0),
-        "not filed: after shutdown\n.*not filed: from a static destructor\\\\nsecond line\n.*not filed: from "
+        "not filed: after shutdown 关闭后\\\\x01\n.*not filed: from a static destructor\\\\nsecond "
+        "line\n.*not filed: from "
         "a "
         "global destroyed after the engine\n");
     // Nothing was loaded or reopened after the shutdown: the child's archive holds the first record only.
