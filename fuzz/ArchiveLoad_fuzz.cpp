@@ -26,8 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const fs::path& base = fuzz_support::BootEngineOnce();
     const fs::path root = LogFilePathConfig::root();
     const fs::path archive = root / "0";
-    ManagedLogFile::ResetForTests();
-    fs::remove_all(root);
+    // Releases the archives of the previous input and removes the root.
+    ManagedLogFile::CleanUpManagedLogFile();
     fs::create_directories(archive);
     std::ofstream(archive / "_Indexer_", std::ios::binary)
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
@@ -44,7 +44,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             Check(entry.logIO == nullptr || entry.IsBrokenReader, "no file for a foreign name");
         }
     }
-    ManagedLogFile::ResetForTests();
     // Only the archive folder may have gained files, and only plain names inside it.
     for (const auto& item : fs::directory_iterator(base)) {
         const std::string name = item.path().filename().string();

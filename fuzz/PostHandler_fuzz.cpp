@@ -42,8 +42,7 @@ CDebugRemoteListener& Listener() {
 // A fresh archive root with a few records in the current archive, so that every request starts alike and
 // archives opened by earlier inputs do not pile up.
 void ResetArchives() {
-    ManagedLogFile::ResetForTests();
-    fs::remove_all(LogFilePathConfig::root());
+    ManagedLogFile::CleanUpManagedLogFile();
     for (int i = 0; i < 4; ++i) {
         LogWriter record;
         record.logSubSystem = i;

@@ -55,13 +55,15 @@ int main(int argc, char** argv) {
     boot.dataPath = std::filesystem::path(folder) / "Data";
     std::filesystem::create_directories(boot.dataPath);
     RegisterClassifiedConsoleModule();
-    engine::Engine::Boot(boot);
-
-    CDebugSettings* settings = CDebugSettings::Instance();
-    settings->port(port);
-    settings->remoteProbeAddress = "127.0.0.1";
-    settings->remoteAccessKey = key;
-    settings->SubSystemDefinedAssembly().clear();
+    const auto bootWithSettings = [&] {
+        engine::Engine::Boot(boot);
+        CDebugSettings* settings = CDebugSettings::Instance();
+        settings->port(port);
+        settings->remoteProbeAddress = "127.0.0.1";
+        settings->remoteAccessKey = key;
+        settings->SubSystemDefinedAssembly().clear();
+    };
+    bootWithSettings();
 
     // Records of a typical length (a message and a few stack lines), spread over a few record files.
     const std::string stack =
@@ -80,8 +82,10 @@ int main(int argc, char** argv) {
     const double fillSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - fillStart).count();
     const int32_t archive = ManagedLogFile::currentFileId();
-    // Releasing the archives drops the loaded index: the next request for the archive reads it again.
-    ManagedLogFile::ResetForTests();
+    // A restart on the same folders releases the archives, as a later run of the client finds them: the
+    // first request for the archive reads its index cold.
+    engine::Engine::Shutdown();
+    bootWithSettings();
 
     const std::string prefix = CDebugRemoteListener::Start(false);
     if (prefix.empty()) {

@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "ClassifiedConsole/Runtime/CDebug/LogFile/ManagedLogFile.h"
 #include "platform/engine/Engine.h"
 
 namespace bench {
@@ -38,7 +37,6 @@ void BenchEngine::Boot(const std::string& folderPrefix) {
 }
 
 void BenchEngine::ShutDown() {
-    ManagedLogFile::ResetForTests();
     engine::Engine::Shutdown();
     std::error_code ignored;
     std::filesystem::remove_all(TheRoot(), ignored);

@@ -1,5 +1,7 @@
 #include "platform/engine/BuiltinResources.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -20,17 +22,6 @@ bool IsSafeName(const std::string& name) {
         if (part == "..") return false;
     }
     return true;
-}
-
-std::optional<std::string> ReadText(const std::filesystem::path& file) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return text.str();
 }
 
 }  // namespace
@@ -57,10 +48,36 @@ std::optional<std::filesystem::path> BuiltinResources::PathOf(const std::string&
     return file;
 }
 
-std::optional<nlohmann::ordered_json> BuiltinResources::LoadJson(const std::string& name) {
+BuiltinResources::Text BuiltinResources::ReadText(const std::string& name) {
+    Text result;
     const auto file = PathOf(name);
-    if (!file) return std::nullopt;
-    const auto text = ReadText(*file);
+    if (!file) return result;
+    result.file = *file;
+    std::error_code ec;
+    const auto status = std::filesystem::status(*file, ec);
+    if (!std::filesystem::exists(status)) return result;
+    result.found = true;
+    if (!std::filesystem::is_regular_file(status)) {
+        result.problem = "not a regular file";
+        return result;
+    }
+    std::ifstream in(*file, std::ios::binary);
+    if (!in) {
+        result.problem = std::strerror(errno);
+        return result;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) {
+        result.problem = "read error";
+        return result;
+    }
+    result.text = text.str();
+    return result;
+}
+
+std::optional<nlohmann::ordered_json> BuiltinResources::LoadJson(const std::string& name) {
+    const auto text = ReadText(name).text;
     if (!text) return std::nullopt;
     try {
         return nlohmann::ordered_json::parse(*text);

@@ -28,6 +28,16 @@ public:
                                          [] { return std::unique_ptr<Asset>(std::make_unique<T>()); }));
     }
     static std::optional<nlohmann::ordered_json> LoadJson(const std::string& name);
+
+    // The text of a resource file. found is false when no file is there (or the name is refused);
+    // problem says why a file that is there could not be read.
+    struct Text {
+        std::filesystem::path file;
+        bool found = false;
+        std::optional<std::string> text;
+        std::string problem;
+    };
+    static Text ReadText(const std::string& name);
     // The file a name stands for, or nothing when the name is refused.
     static std::optional<std::filesystem::path> PathOf(const std::string& name);
 

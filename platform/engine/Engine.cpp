@@ -35,6 +35,7 @@ struct TimeState {
 
 struct EngineState {
     bool booted = false;
+    uint64_t bootId = 0;
     BootOptions options;
     TimeState time;
     std::atomic<bool> quitRequested = false;
@@ -138,6 +139,7 @@ void Engine::Boot(BootOptions options) {
         queue.items.clear();
     }
     s.booted = true;
+    ++s.bootId;
     PlayerPreferences::Load();
     detail::WorldBoot();
 }
@@ -166,6 +168,10 @@ void Engine::Shutdown() {
 
 bool Engine::IsBooted() {
     return State().booted;
+}
+
+uint64_t Engine::BootId() {
+    return State().bootId;
 }
 
 const BootOptions& Engine::Options() {

@@ -52,6 +52,9 @@ public:
     // the player preferences. Does nothing when not booted.
     static void Shutdown();
     static bool IsBooted();
+    // Numbers the boots of this process (1 for the first, 0 before any); it stays the same while that
+    // boot shuts down, so a facility closed by a shutdown callback can tell when to open again.
+    static uint64_t BootId();
     static const BootOptions& Options();
 
     // Runs one frame that advances real time by dt seconds.

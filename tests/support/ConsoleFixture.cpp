@@ -2,7 +2,6 @@
 
 #include <mutex>
 
-#include "ClassifiedConsole/Runtime/CDebug/CDebugSubSystem/CDebugSubSystemEnumConfig.h"
 #include "ClassifiedConsole/Runtime/CDebug/LogFile/ManagedLogFile.h"
 #include "ClassifiedConsole/Runtime/CDebug/LogLock.h"
 #include "platform/engine/Utf.h"
@@ -11,15 +10,11 @@ namespace lunvar::test {
 
 void ConsoleTest::SetUp() {
     EngineTest::SetUp();
-    CDebugSubSystemEnumConfig::ResetForTests();
-    ManagedLogFile::ResetForTests();
     settings = CDebugSettings::Instance();
     if (!searchModules) settings->SubSystemDefinedAssembly().clear();
 }
 
 void ConsoleTest::TearDown() {
-    ManagedLogFile::ResetForTests();
-    CDebugSubSystemEnumConfig::ResetForTests();
     EngineTest::TearDown();
 }
 

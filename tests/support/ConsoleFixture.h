@@ -20,8 +20,9 @@ struct ConsoleRecord {
     std::string fileName;
 };
 
-// A booted engine with fresh console state: the sub-system registry and the archives are reset before
-// and after the test. The registry searches no code module unless searchModules is set before SetUp.
+// A booted engine with fresh console state (the engine's shutdown resets the sub-system registry, the
+// archives and the settings). The registry searches no code module unless searchModules is set before
+// SetUp.
 class ConsoleTest : public EngineTest {
 protected:
     void SetUp() override;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -387,6 +388,28 @@ TEST_F(EngineCapture, AnErrorOfTheRegistrysFirstBuildIsFiledInsideTheOuterRecord
     EXPECT_EQ(Lines(inner.msg())[0], "未找到Assembly Nope ");
     EXPECT_EQ(Entry(1).msg(), "outer");
     EXPECT_EQ(Entry(1).subSystem, 5);
+}
+
+TEST_F(EngineCapture, ARecordFiledWhileTheIndexLoadsIsInTheLoadedList) {
+    // A broken line names its file through the registry, whose first build reports the missing module;
+    // that error is filed into this same index while it loads.
+    const std::filesystem::path archive = std::filesystem::path(LogFilePathConfig::root()) / "0";
+    std::filesystem::create_directories(archive);
+    std::ofstream(archive / "_Indexer_") << "not an entry\n";
+    settings->SubSystemDefinedAssembly() = {"Nope"};
+    settings->catchNativeError = true;
+    ASSERT_EQ(Count(), 2);
+    EXPECT_TRUE(Entry(0).IsBrokenReader);
+    EXPECT_EQ(Lines(Entry(1).msg())[0], "未找到Assembly Nope ");
+    // The list agrees with the file: the next record is number 2 in both.
+    settings->LogWriteLine(0);
+    CDebug::Log("next", 5);
+    ASSERT_EQ(Count(), 3);
+    EXPECT_EQ(Entry(2).msg(), "next");
+    std::ifstream index(archive / "_Indexer_");
+    int lines = 0;
+    for (std::string line; std::getline(index, line);) ++lines;
+    EXPECT_EQ(lines, 3);
 }
 
 TEST_F(EngineCapture, MessagesRaisedWhileFilingAreDropped) {

@@ -58,7 +58,7 @@ TEST_F(LogFileTest, KilledWriterLeavesEveryCompleteIndexLineReadable) {
     std::set<int64_t> tornLines;
     int64_t checked = 0;
     for (int run = 0; run < 3; ++run) {
-        ManagedLogFile::ResetForTests();
+        Reboot();
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) WriteUntilKilled();
@@ -79,7 +79,7 @@ TEST_F(LogFileTest, KilledWriterLeavesEveryCompleteIndexLineReadable) {
         // A line cut by the kill is not a record of its own; the next run closes it and numbers on.
         if (bytes.back() != '\n') tornLines.insert(complete);
 
-        ManagedLogFile::ResetForTests();
+        Reboot();
         LogFile& archive = ManagedLogFile::GetLogFile(0);
         ASSERT_GE(archive.logCount(), complete);
         for (int32_t k = 0; k < complete; ++k) {

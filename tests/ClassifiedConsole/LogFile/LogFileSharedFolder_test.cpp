@@ -127,7 +127,7 @@ TEST_F(LogFileTest, PruningLeavesAnArchiveThatAnotherProcessWrites) {
     ASSERT_EQ(::read(ready[0], &byte, 1), 1);
     fs::create_directories(Archive(2));
     engine::PlayerPreferences::SetInt("LogFileId", 3);
-    ManagedLogFile::ResetForTests();
+    Reboot();
     CDebugSettings::Instance()->keepLogFileCount(1);
 
     ManagedLogFile::Refresh();

@@ -60,15 +60,6 @@ using lunvar::test::LogSpy;
 // A booted engine in a fresh folder with no archive opened yet.
 class LogFileTest : public lunvar::test::EngineTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        ManagedLogFile::ResetForTests();
-    }
-    void TearDown() override {
-        ManagedLogFile::ResetForTests();
-        EngineTest::TearDown();
-    }
-
     fs::path Root() const { return LogFilePathConfig::root(); }
     fs::path Archive(int32_t number) const { return Root() / std::to_string(number); }
 };

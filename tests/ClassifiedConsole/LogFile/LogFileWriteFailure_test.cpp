@@ -42,7 +42,7 @@ protected:
 
     // Every entry of archive 0 read from disk again, as a later run or a viewer reads it.
     std::vector<LogReader> Reload() {
-        ManagedLogFile::ResetForTests();
+        Reboot();
         LogFile& archive = ManagedLogFile::GetLogFile(0);
         std::vector<LogReader> entries;
         for (int32_t k = 0; k < archive.logCount(); ++k) entries.push_back(archive[k]);

@@ -18,12 +18,6 @@
 #include "platform/engine/Exceptions.h"
 #include "platform/engine/PlayerPreferences.h"
 
-// Reaches the date-folder removal, which nothing in the console calls.
-class ManagedLogFileTestAccess {
-public:
-    static void DeleteNoKeepLogDir() { ManagedLogFile::DeleteNoKeepLogDir(); }
-};
-
 namespace {
 
 using namespace logfile_test;
@@ -33,7 +27,7 @@ protected:
     // Starts from a stored current number, as a later run does.
     void StartAt(int32_t number) {
         engine::PlayerPreferences::SetInt("LogFileId", number);
-        ManagedLogFile::ResetForTests();
+        Reboot();
     }
     void MakeArchive(int32_t number, bool withRecord = true) {
         fs::create_directories(Archive(number));
@@ -97,7 +91,7 @@ TEST_F(ManagedLogFileTest, RecordsFromManyThreadsStayWholeAndInTheirOrder) {
     }
     for (auto& worker : workers) worker.join();
     EXPECT_EQ(appended, threads * perThread);
-    ManagedLogFile::ResetForTests();
+    Reboot();
     LogFile& archive = ManagedLogFile::Current();
     ASSERT_EQ(archive.logCount(), threads * perThread);
     std::vector<int> next(threads, 0);
@@ -292,7 +286,7 @@ TEST_F(ManagedLogFileTest, LostOrUnusableNumberContinuesFromTheHighestArchive) {
         MakeArchive(-1);
         fs::create_directories(Root() / "07");
         c.spoil();
-        ManagedLogFile::ResetForTests();
+        Reboot();
         CDebugSettings::Instance()->keepLogFileCount(3);
 
         EXPECT_EQ(ManagedLogFile::currentFileId(), 6) << c.what;
@@ -302,7 +296,7 @@ TEST_F(ManagedLogFileTest, LostOrUnusableNumberContinuesFromTheHighestArchive) {
     }
     fs::remove_all(Root());
     engine::PlayerPreferences::DeleteKey("LogFileId");
-    ManagedLogFile::ResetForTests();
+    Reboot();
     EXPECT_EQ(ManagedLogFile::currentFileId(), 0);
     EXPECT_FALSE(engine::PlayerPreferences::HasKey("LogFileId"));
 }
@@ -419,7 +413,7 @@ TEST_F(ManagedLogFileTest, CleanUpDeletesTheRootAndRestartsAtOne) {
 
 TEST_F(ManagedLogFileTest, ReopenedArchiveCountsThisRunUntilItsIndexIsLoaded) {
     for (int i = 0; i < 3; ++i) ManagedLogFile::WriteLog(Record("first run"));
-    ManagedLogFile::ResetForTests();
+    Reboot();
     ManagedLogFile::WriteLog(Record("second run"));
     EXPECT_EQ(ManagedLogFile::Current().TempLogCount(), 1);
     EXPECT_EQ(ManagedLogFile::Current().logCount(), 4);
@@ -476,7 +470,7 @@ TEST_F(ManagedLogFileTest, DateFoldersThreeDaysOldAreRemovedAndOtherNamesReporte
         fs::create_directories(Root() / name);
     }
     const LogSpy spy;
-    ManagedLogFileTestAccess::DeleteNoKeepLogDir();
+    ManagedLogFile::DeleteNoKeepLogDir();
     std::vector<std::string> expected{"2021-02-30", "2021-1-01", "7", DateName(2), DateName(0)};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(Names(Root()), expected);
@@ -501,7 +495,6 @@ TEST_F(ManagedLogFileTest, NewNumberIsOnDiskAtOnce) {
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_EQ(WEXITSTATUS(status), 0);
     Reboot();
-    ManagedLogFile::ResetForTests();
     EXPECT_EQ(ManagedLogFile::currentFileId(), 1);
 }
 

@@ -123,11 +123,6 @@ protected:
         port = FreePort();
         settings->port(port);
     }
-    void TearDown() override {
-        RemoteListenerManager::ResetForTests();
-        ConsoleTest::TearDown();
-    }
-
     std::string Address() const { return "127.0.0.1:" + std::to_string(port); }
     std::string Prefix() const { return "http://" + Address() + "/"; }
 

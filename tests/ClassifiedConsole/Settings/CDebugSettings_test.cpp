@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "ClassifiedConsole/Runtime/CDebug/CDebug.h"
 #include "ClassifiedConsole/Runtime/CDebug/CDebugConfig.h"
+#include "ClassifiedConsole/Runtime/CDebug/EngineNativeLogCatcher/CDebugBosster.h"
+#include "ClassifiedConsole/Runtime/CDebug/LogFile/ManagedLogFile.h"
 #include "platform/engine/EngineLog.h"
 #include "platform/engine/PlayerPreferences.h"
 #include "support/EngineFixture.h"
@@ -74,12 +79,16 @@ TEST(CDebugSettingsSetters, PortIsClampedToTheTcpRange) {
     }
 }
 
+// The asset never stores the record limit; a subclass can.
+struct StoredLimit : CDebugSettings {
+    explicit StoredLimit(int32_t v) { _limitLogCount = v; }
+};
+
 TEST(CDebugSettingsReads, LimitIsClampedOnEveryRead) {
     const IntCase cases[] = {{5000, 10000},      {10000, 10000},     {10001, 10001}, {2000000, 1000000},
                              {1000000, 1000000}, {INT32_MIN, 10000}, {-1, 10000},    {100000, 100000}};
     for (const auto& c : cases) {
-        CDebugSettings s;
-        s.SetStoredLimitLogCountForTests(c.input);
+        const StoredLimit s(c.input);
         EXPECT_EQ(s.limitLogCount(), c.stored) << c.input;
     }
 }
@@ -168,6 +177,70 @@ TEST_F(CDebugSettingsAsset, MissingOutsideTheEditorGivesDefaultsAndOneWarning) {
     const auto warnings = spy.Messages(engine::LogKind::Warning);
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].find("CDebugSettings"), std::string::npos);
+}
+
+struct BrokenAsset {
+    const char* name;
+    std::function<void(const std::filesystem::path& file)> make;
+    const char* reason;
+};
+
+TEST_F(CDebugSettingsAsset, ABrokenResourceIsNamedWithItsReasonAndGivesTheDefaults) {
+    const auto write = [](const char* text) {
+        return [text](const std::filesystem::path& file) { std::ofstream(file) << text; };
+    };
+    const BrokenAsset cases[] = {
+        {"unreadable", [](const std::filesystem::path& file) { std::filesystem::create_directory(file); },
+         "cannot be read: not a regular file"},
+        {"not JSON", write(R"({"_port": 1234,)"), "is not valid JSON: "},
+        {"an array", write("[1,2,3]"), "is not a JSON object but a JSON array"},
+        {"a string", write(R"("_port")"), "is not a JSON object but a JSON string"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto file = temp.path() / "BuiltinResources" / "CDebugSettings.json";
+        std::filesystem::remove_all(file);
+        c.make(file);
+        const LogSpy spy;
+        CDebugSettings* s = CDebugSettings::Instance();
+        EXPECT_EQ(s->port(), 34599);
+        EXPECT_EQ(s->SubSystemDefinedAssembly(), std::vector<std::string>{"Lunvar"});
+        const auto warnings = spy.Messages(engine::LogKind::Warning);
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_NE(warnings[0].find(file.string()), std::string::npos) << warnings[0];
+        EXPECT_NE(warnings[0].find(c.reason), std::string::npos) << warnings[0];
+        Reboot();
+    }
+}
+
+struct CapturedLoadCase {
+    const char* name;
+    const char* json;
+    int32_t records;
+};
+
+TEST_F(CDebugSettingsAsset, AFaultyAssetLoadedWhileTheCaptureIsOnWarnsOnceAndLoadsOnce) {
+    const CapturedLoadCase cases[] = {
+        // The defaults do not capture warnings: only the record itself.
+        {"bad JSON", R"({"catchNativeWarning": true,)", 1},
+        // The switch is read before the faulty field, so the warning is captured as a record too.
+        {"wrong-typed field",
+         R"({"catchNativeWarning": true, "_SubSystemDefinedAssembly": [], "_port": "x"})", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteAsset(c.json);
+        CDebugBosster::RuntimeOnLoad();
+        std::filesystem::remove_all(temp.path() / "Persistent" / "GameLog");
+        const LogSpy spy;
+        CDebug::Log("one", 5);
+        EXPECT_EQ(spy.Messages(engine::LogKind::Warning).size(), 1u);
+        const CDebugSettings* loaded = CDebugSettings::Instance();
+        CDebug::Log("two", 5);
+        EXPECT_EQ(CDebugSettings::Instance(), loaded);
+        EXPECT_EQ(ManagedLogFile::Current().logCount(), c.records + 1);
+        Reboot();
+    }
 }
 
 class CDebugSettingsEditorAsset : public CDebugSettingsAsset {

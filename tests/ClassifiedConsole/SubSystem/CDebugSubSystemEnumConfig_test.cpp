@@ -55,7 +55,6 @@ class SubSystemRegistry : public lunvar::test::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        Config::ResetForTests();
         _subscription = engine::EngineLog::SubscribeThreaded(
             [this](const std::string& message, const std::string&, engine::LogKind type) {
                 const std::lock_guard lock(_mutex);
@@ -66,7 +65,6 @@ protected:
     void TearDown() override {
         _subscription.Reset();
         for (const auto& name : _modules) engine::TypeRegistry::Unregister(name);
-        Config::ResetForTests();
         EngineTest::TearDown();
     }
 

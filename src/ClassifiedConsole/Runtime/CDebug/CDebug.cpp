@@ -1,6 +1,8 @@
 #include "ClassifiedConsole/Runtime/CDebug/CDebug.h"
 
+#include <pthread.h>
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -29,12 +31,32 @@ struct ThreadSlots {
     std::size_t depth = 0;
 };
 
-thread_local ThreadSlots t_slots;
+// A plain pointer, so that the slots outlive the thread's thread_local objects, whose destructors may
+// still log. A thread-specific-data destructor frees them; those run after every thread_local destructor
+// of the thread, and a record filed later still allocates them again, to be freed in the next round.
+thread_local ThreadSlots* t_slots = nullptr;
 thread_local bool t_filing = false;
+
+void FreeSlots(void* slots) {
+    delete static_cast<ThreadSlots*>(slots);
+    t_slots = nullptr;
+}
+
+ThreadSlots& Slots() {
+    if (t_slots != nullptr) return *t_slots;
+    static const auto key = [] {
+        pthread_key_t created{};
+        const bool ok = ::pthread_key_create(&created, &FreeSlots) == 0;
+        return std::make_pair(created, ok);
+    }();
+    t_slots = new ThreadSlots();
+    if (key.second) ::pthread_setspecific(key.first, t_slots);
+    return *t_slots;
+}
 
 class SlotLease {
 public:
-    SlotLease() : _slots(t_slots) {
+    SlotLease() : _slots(Slots()) {
         if (_slots.depth == _slots.slots.size()) _slots.slots.push_back(std::make_unique<RecordSlot>());
         _slot = _slots.slots[_slots.depth].get();
         ++_slots.depth;
@@ -69,9 +91,44 @@ int32_t Utf16Length32(std::string_view text) {
     return static_cast<int32_t>(std::min<std::size_t>(engine::utf::Utf16Length(text), INT32_MAX));
 }
 
+// A record the closed console cannot file, as one line on stderr (line breaks and other control
+// characters escaped), so that it is not lost without a trace.
+void Drop(std::string_view msg) noexcept {
+    try {
+        std::string line = "[CDebug] The console is closed; not filed: ";
+        for (const char c : msg) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (byte >= 0x20 && byte != 0x7F) {
+                line += c;
+            } else if (c == '\n') {
+                line += "\\n";
+            } else {
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+                line += escaped;
+            }
+        }
+        line += '\n';
+        std::fwrite(line.data(), 1, line.size(), stderr);
+        std::fflush(stderr);
+    } catch (...) {
+        std::fputs("[CDebug] The console is closed; a record was not filed\n", stderr);
+    }
+}
+
+int32_t FramesToSkip(const CDebugSettings& settings, int32_t skipLine) {
+    if (settings.IgnoreSkip()) return 0;
+    return static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(skipLine) + 3, INT32_MAX));
+}
+
 // Stamps and writes one record under the logging lock, so records and their index lines never interleave.
-void File(LogWriter& writer, LogLevel level, int32_t instanceId, int32_t subSystem) {
+// A console closed meanwhile (the engine shut down while the record was built) files nothing.
+void File(LogWriter& writer, LogLevel level, int32_t instanceId, int32_t subSystem, std::string_view msg) {
     const std::lock_guard lock(CDebugLogLock());
+    if (!CDebugSettings::IsOpen()) {
+        Drop(msg);
+        return;
+    }
     LogWriterFactory::CreateLogWriter(writer, level, instanceId, subSystem);
     const FilingScope filing;
     ManagedLogFile::WriteLog(writer);
@@ -83,67 +140,70 @@ bool CDebug::IsFilingOnThisThread() {
     return t_filing;
 }
 
-int32_t CDebug::DefaultSkip() {
-    return CDebugSettings::Instance()->stackSkipLine();
-}
-
-int32_t CDebug::SkipWith(int32_t skipLine) {
-    if (CDebugSettings::Instance()->IgnoreSkip()) return 0;
-    return static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(skipLine) + 3, INT32_MAX));
-}
-
-void CDebug::LogInternal(int32_t skip, std::string_view msg, LogLevel level, const engine::Object* context,
-                         int32_t subSystem) {
+void CDebug::LogInternal(int32_t skipLine, std::string_view msg, LogLevel level,
+                         const engine::Object* context, int32_t subSystem) {
+    // Kept alive until the record is filed, also when the engine shuts down meanwhile.
+    const CDebugSettings::Scope settings;
+    if (!settings) {
+        Drop(msg);
+        return;
+    }
     const SlotLease lease;
     RecordSlot& slot = lease.slot();
     LogWriter& writer = slot.writer;
     const int32_t instanceId = InstanceIdOf(context);
-    const int32_t lineCount = CDebugSettings::Instance()->GetWriteLine(level);
+    const int32_t lineCount = settings->GetWriteLine(level);
     if (lineCount == 0) {
         writer.msg.assign(msg);
         writer.msgSb = nullptr;
     } else {
         // Built outside the lock: capturing a stack is the slow part of a record.
-        writer.msgSb = &LogWriterFactory::BuildLogMsg(slot.builder, msg, lineCount, skip);
+        writer.msgSb =
+            &LogWriterFactory::BuildLogMsg(slot.builder, msg, lineCount, FramesToSkip(*settings, skipLine));
         writer.msg.clear();
     }
     writer.stackTrackStartIndex = Utf16Length32(msg);
-    File(writer, level, instanceId, subSystem);
+    File(writer, level, instanceId, subSystem, msg);
     cdebug_detail::KeepFrame();
 }
 
 void CDebug::LogInternalWithStack(std::string_view msg, std::string_view stack, LogLevel level,
                                   const engine::Object* context, int32_t subSystem) {
+    const CDebugSettings::Scope settings;
+    if (!settings) {
+        Drop(msg);
+        return;
+    }
     const SlotLease lease;
     RecordSlot& slot = lease.slot();
     LogWriter& writer = slot.writer;
     const int32_t instanceId = InstanceIdOf(context);
-    const int32_t lineCount = CDebugSettings::Instance()->GetWriteLine(level);
+    const int32_t lineCount = settings->GetWriteLine(level);
     writer.msgSb = &LogWriterFactory::BuildLogMsgWithIn(slot.builder, msg, stack, lineCount);
     writer.msg.clear();
     writer.stackTrackStartIndex = Utf16Length32(msg);
-    File(writer, level, instanceId, subSystem);
+    File(writer, level, instanceId, subSystem, msg);
 }
 
 // Every public form calls LogInternal itself (never another overload) and is never inlined, so that it is
 // exactly one frame of the three that stackSkipLine leaves out.
 #define CDEBUG_FORMS(Name, Level)                                                                    \
     [[gnu::noinline]] void CDebug::Name(std::string_view msg, int32_t subSystem) {                   \
-        LogInternal(DefaultSkip(), msg, Level, nullptr, subSystem);                                  \
+        LogInternal(0, msg, Level, nullptr, subSystem);                                              \
         cdebug_detail::KeepFrame();                                                                  \
     }                                                                                                \
     [[gnu::noinline]] void CDebug::Name(std::string_view msg, const engine::Object* context,         \
                                         int32_t subSystem) {                                         \
-        LogInternal(DefaultSkip(), msg, Level, context, subSystem);                                  \
+        LogInternal(0, msg, Level, context, subSystem);                                              \
         cdebug_detail::KeepFrame();                                                                  \
     }                                                                                                \
     [[gnu::noinline]] void CDebug::Name(int32_t skipLine, std::string_view msg, int32_t subSystem) { \
-        LogInternal(SkipWith(skipLine), msg, Level, nullptr, subSystem);                             \
+        LogInternal(skipLine, msg, Level, nullptr, subSystem);                                       \
         cdebug_detail::KeepFrame();                                                                  \
     }                                                                                                \
     [[gnu::noinline]] void CDebug::Name(int32_t skipLine, std::string_view msg,                      \
                                         const engine::Object* context, int32_t subSystem) {          \
-        LogInternal(SkipWith(skipLine), msg, Level, context, subSystem);                             \
+        LogInternal(skipLine, msg, Level, context, subSystem);                                       \
         cdebug_detail::KeepFrame();                                                                  \
     }
 

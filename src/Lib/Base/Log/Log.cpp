@@ -9,7 +9,7 @@
 #include "platform/engine/EngineLog.h"
 #include "platform/engine/PlayerPreferences.h"
 
-std::function<void(const std::string&, const std::string*)> Log::CommitLogAction;
+AtomicCallback<void(const std::string&, const std::string*)> Log::CommitLogAction;
 
 namespace {
 
@@ -24,8 +24,9 @@ std::string UserEnableKey(LoggerType loggerType) {
 // The hook as it is at the moment of the call, only while playing.
 void Commit(std::string_view msg, const std::string* stack) {
     if (!engine::Application::isPlaying()) return;
-    const auto hook = Log::CommitLogAction;
-    if (hook) hook(std::string(msg), stack);
+    // Kept alive for the call, also when another thread assigns the hook meanwhile.
+    const auto hook = Log::CommitLogAction.Load();
+    if (hook) (*hook)(std::string(msg), stack);
 }
 
 // Settings of the build kind, steps 2 to 4 of the start-up; true in an editor build.

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "ClassifiedConsole/Runtime/CDebug/AtomicCallback.h"
 #include "Lib/Base/Helper/StringUtility.h"
 #include "Lib/Base/Log/LoggerType.h"
 
@@ -79,8 +80,9 @@ struct Shape<First, Rest...> {
 class Log {
 public:
     // Called with (message, null) by the text forms of Error and with (message, stack text or null when
-    // the exception carries none) by the exception forms. Set it before logging threads start.
-    static std::function<void(const std::string&, const std::string*)> CommitLogAction;
+    // the exception carries none) by the exception forms, on the thread that logs. Any thread may assign
+    // it at any time; an error call uses the hook current when it reads it.
+    static AtomicCallback<void(const std::string&, const std::string*)> CommitLogAction;
 
     template <class... Parts>
     static void Info(const Parts&... parts) {

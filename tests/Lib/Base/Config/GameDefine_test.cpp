@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <functional>
+
 #include "Lib/Base/GamePackConfig.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Exceptions.h"
@@ -27,28 +30,46 @@ protected:
     GameDefineEditorTest() { editor = true; }
 };
 
-// Each case runs in its own process, so these reads are the class's first use.
+// GameDefine::IsEditor is fixed at its first use in a process. The cases about that first use run their
+// checks in a freshly started copy of this test binary, so that they hold also when every case of the
+// binary runs in one process.
+void InFreshProcess(const std::function<void()>& checks) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            checks();
+            std::exit(::testing::Test::HasFailure() ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(GameDefineTest, DesktopValuesOutsideTheEditor) {
-    EXPECT_FALSE(GameDefine::IsEditor);
-    EXPECT_FALSE(GameDefine::IsMachineMobile);
-    EXPECT_EQ(GameDefine::GameBuildPack, BuildPack::Release);
-    EXPECT_EQ(GameDefine::UserCountry, "CN");
+    InFreshProcess([] {
+        EXPECT_FALSE(GameDefine::IsEditor);
+        EXPECT_FALSE(GameDefine::IsMachineMobile);
+        EXPECT_EQ(GameDefine::GameBuildPack, BuildPack::Release);
+        EXPECT_EQ(GameDefine::UserCountry, "CN");
+    });
 }
 
 TEST_F(GameDefineEditorTest, IsEditorFollowsTheEngineAtFirstUseAndStaysAssignable) {
-    EXPECT_TRUE(GameDefine::IsEditor);
-    GameDefine::IsEditor = false;
-    EXPECT_FALSE(GameDefine::IsEditor);
-    // Fixed at first use: a later engine outside the editor does not change it.
-    GameDefine::IsEditor = true;
-    editor = false;
-    Reboot();
-    EXPECT_TRUE(GameDefine::IsEditor);
+    InFreshProcess([this] {
+        EXPECT_TRUE(GameDefine::IsEditor);
+        GameDefine::IsEditor = false;
+        EXPECT_FALSE(GameDefine::IsEditor);
+        // Fixed at first use: a later engine outside the editor does not change it.
+        GameDefine::IsEditor = true;
+        editor = false;
+        Reboot();
+        EXPECT_TRUE(GameDefine::IsEditor);
+    });
 }
 
 TEST_F(GameDefineEditorTest, AnAssignmentBeforeFirstUseWins) {
-    GameDefine::IsEditor = false;
-    EXPECT_FALSE(GameDefine::IsEditor);
+    InFreshProcess([] {
+        GameDefine::IsEditor = false;
+        EXPECT_FALSE(GameDefine::IsEditor);
+    });
 }
 
 TEST_F(GameDefineTest, IsMobileNeedsTheConfiguration) {

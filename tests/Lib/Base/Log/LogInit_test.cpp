@@ -67,7 +67,6 @@ protected:
     }
     void TearDown() override {
         subscription.Reset();
-        RemoteListenerManager::ResetForTests();
         LogTest::TearDown();
     }
 

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <climits>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ClassifiedConsole/Runtime/CDebug/CDebugSubSystem/CDebugSubSystemEnumConfig.h"
@@ -215,6 +219,32 @@ TEST_F(LogTest, ClearChangesNothing) {
     EXPECT_EQ(settings->catchNativeLog, nativeLog);
     Log::Info("after");
     EXPECT_EQ(Records().size(), 2u);
+}
+
+TEST_F(LogTest, TheHookMayBeAssignedWhileOtherThreadsLogErrors) {
+    settings->ErrorWriteLine(0);
+    auto calls = std::make_shared<std::atomic<int>>(0);
+    std::atomic<bool> stop = false;
+    std::vector<std::thread> workers;
+    for (int t = 0; t < 4; ++t) {
+        workers.emplace_back([&stop] {
+            while (!stop) Log::Error("from a worker");
+        });
+    }
+    // Replaces the callback at least 2000 times and until workers have called it often (bounded).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (int i = 0; i < 2000 || (calls->load() < 100 && std::chrono::steady_clock::now() < deadline); ++i) {
+        // Each hook owns what it touches: a call still running when it is replaced keeps it alive.
+        auto owned = std::make_shared<std::string>("hook " + std::to_string(i));
+        Log::CommitLogAction = [owned, calls](const std::string& message, const std::string*) {
+            if (message == "from a worker" && !owned->empty()) ++*calls;
+        };
+        if (i % 3 == 0) Log::CommitLogAction = nullptr;
+    }
+    stop = true;
+    for (auto& worker : workers) worker.join();
+    Log::CommitLogAction = nullptr;
+    EXPECT_GE(calls->load(), 100);
 }
 
 }  // namespace

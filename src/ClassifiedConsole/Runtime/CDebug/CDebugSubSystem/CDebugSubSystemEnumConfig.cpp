@@ -27,10 +27,21 @@ struct Registry {
     std::unordered_map<int32_t, bool> prefs;
 };
 
+void ForgetAtShutdown();
+
 Registry& State() {
     // Never destroyed: records may be filed from static destructors.
-    static auto* const registry = new Registry();
+    static auto* const registry = [] {
+        cdebug_detail::AddConsoleShutdownCallback(&ForgetAtShutdown);
+        return new Registry();
+    }();
     return *registry;
+}
+
+// The registry follows the boot's settings and player preferences: the next boot builds it afresh.
+void ForgetAtShutdown() {
+    const std::lock_guard lock(CDebugLogLock());
+    State() = Registry{};
 }
 
 // Enumeration values are stored as 64-bit; a sub-system number is the low 32 bits of its underlying int32.
@@ -171,10 +182,4 @@ bool CDebugSubSystemEnumConfig::IsSubSystemOn(int32_t key) {
 
 bool CDebugSubSystemEnumConfig::IsSubSystemOn(std::span<const int32_t> keys) {
     return std::any_of(keys.begin(), keys.end(), [](int32_t key) { return GetSubSystemPrefs(key); });
-}
-
-void CDebugSubSystemEnumConfig::ResetForTests() {
-    const std::lock_guard lock(CDebugLogLock());
-    State() = Registry{};
-    SubSystemSettingsVersion = 0;
 }

@@ -12,16 +12,16 @@ struct EnumInfo;
 
 // Names and display labels of sub-system numbers, collected from the marked enumerations of the code
 // modules that the settings list, plus the two reserved ones; a number that nothing defines is named and
-// labelled by its decimal text. Every operation takes CDebugLogLock(); returned references stay valid for
-// the life of the process (until ResetForTests), but a thread that iterates the list while others log
-// holds the lock while it does.
+// labelled by its decimal text. Every operation takes CDebugLogLock(); returned references stay valid
+// until the engine shuts down (the next boot builds the registry afresh), and a thread that iterates the
+// list while others log holds the lock while it does.
 class CDebugSubSystemEnumConfig {
 public:
     CDebugSubSystemEnumConfig() = default;
 
     static constexpr int32_t subSystemNullName = INT32_MIN;
-    // Grows by 1 on every switch change, so that a viewer can tell that the switches changed. Written
-    // under the logging lock.
+    // Grows by 1 on every switch change, so that a viewer can tell that the switches changed; it keeps
+    // growing across engine boots. Written under the logging lock.
     static int32_t SubSystemSettingsVersion;
 
     static const std::string& GetSubSystemName(int32_t key);
@@ -39,9 +39,6 @@ public:
     static bool IsSubSystemOn(std::initializer_list<int32_t> keys) {
         return IsSubSystemOn(std::span<const int32_t>(keys.begin(), keys.size()));
     }
-
-    // Forgets the built registry and the cached switches (tests only).
-    static void ResetForTests();
 
     // The text of the error that a duplicate label raises.
     static std::string DuplicateKeyMessage(int32_t key);

@@ -12,7 +12,24 @@
 
 namespace {
 
-bool g_hasListenEngineLog = false;
+// The capture of the running boot: subscribed after its first scene, removed at its shutdown. Never
+// destroyed, so that a late engine message finds it.
+struct Capture {
+    bool hasListenEngineLog = false;
+    engine::LogSubscription subscription;
+};
+
+Capture& GetCapture() {
+    static auto* const capture = new Capture();
+    return *capture;
+}
+
+void StopAtShutdown() {
+    const std::lock_guard lock(CDebugLogLock());
+    Capture& capture = GetCapture();
+    capture.subscription.Reset();
+    capture.hasListenEngineLog = false;
+}
 // Set after a failed capture and cleared by the next success, so a lasting failure prints one line.
 std::atomic<bool> g_failureReported = false;
 
@@ -35,15 +52,21 @@ engine::EnumInfo CDebugBosster::EngineNativeSubSystemEnumInfo() {
 
 void CDebugBosster::RuntimeOnLoad() {
     const std::lock_guard lock(CDebugLogLock());
-    if (g_hasListenEngineLog) return;
-    // Kept for the life of the process.
-    engine::EngineLog::SubscribeThreaded(&CDebugBosster::OnEngineLog).Release();
-    g_hasListenEngineLog = true;
+    static const bool hooked = [] {
+        cdebug_detail::AddConsoleShutdownCallback(&StopAtShutdown);
+        return true;
+    }();
+    static_cast<void>(hooked);
+    Capture& capture = GetCapture();
+    if (capture.hasListenEngineLog) return;
+    // Kept until the engine shuts down.
+    capture.subscription = engine::EngineLog::SubscribeThreaded(&CDebugBosster::OnEngineLog);
+    capture.hasListenEngineLog = true;
 }
 
 bool CDebugBosster::hasListenEngineLog() {
     const std::lock_guard lock(CDebugLogLock());
-    return g_hasListenEngineLog;
+    return GetCapture().hasListenEngineLog;
 }
 
 std::optional<LogLevel> CDebugBosster::CapturedLevel(engine::LogKind type) {
@@ -73,6 +96,9 @@ void CDebugBosster::OnEngineLog(const std::string& condition, const std::string&
     // in the middle of that write.
     if (CDebug::IsFilingOnThisThread()) return;
     try {
+        // The switches and the record read the same settings, kept alive for the call.
+        const CDebugSettings::Scope settings;
+        if (!settings) return;
         const auto level = CapturedLevel(type);
         if (!level) return;
         CDebug::LogInternalWithStack(condition, stackTrace, *level, nullptr,

@@ -18,7 +18,8 @@ public:
     enum class EngineNativeSubSystem : int32_t { Engine_Native_Log = INT32_MAX };
     static engine::EnumInfo EngineNativeSubSystemEnumInfo();
 
-    // Run by the engine after the first scene has loaded: subscribes the capture once per process.
+    // Run by the engine after the first scene has loaded: subscribes the capture once per engine boot (the
+    // engine's shutdown removes it).
     static void RuntimeOnLoad();
     static bool hasListenEngineLog();
 

@@ -86,8 +86,8 @@ void LogFileIndexer::AppendReader(const LogReader& logReader, std::string_view l
         if (_terminateTornLine) indexerWriter->StartOnFreshLine();
     }
     logReader.Write(*indexerWriter, logFileName);
-    if (hasInit) {
-        LogReader& stored = managedReader.emplace_back(logReader);
+    if (hasInit || _loading) {
+        LogReader& stored = (hasInit ? managedReader : _appendedWhileLoading).emplace_back(logReader);
         stored.logIO.reset();
         stored.logFileName = logFileName;
     }
@@ -118,7 +118,15 @@ void LogFileIndexer::ReleaseIO() {
 }
 
 void LogFileIndexer::EnsureLoaded() {
-    if (hasInit || indexerFileStream < 0) return;
+    if (hasInit || _loading || indexerFileStream < 0) return;
+    _loading = true;
+    struct EndLoading {
+        LogFileIndexer& indexer;
+        ~EndLoading() {
+            indexer._loading = false;
+            indexer._appendedWhileLoading.clear();
+        }
+    } endLoading{*this};
     managedReader.reserve(static_cast<std::size_t>(CDebugSettings::Instance()->limitLogCount()));
     struct stat info {};
     if (::fstat(indexerFileStream, &info) != 0) {
@@ -144,5 +152,6 @@ void LogFileIndexer::EnsureLoaded() {
         if (end == std::string_view::npos) break;
         rest.remove_prefix(end + (rest.compare(end, 2, "\r\n") == 0 ? 2 : 1));
     }
+    managedReader.insert(managedReader.end(), _appendedWhileLoading.begin(), _appendedWhileLoading.end());
     hasInit = true;
 }

@@ -49,6 +49,10 @@ private:
     int32_t _tempLogCount = 0;
     bool hasInit = false;
     bool _lockedForWriting = false;
+    // While the list loads, parsing may file a record into this index (a registry error raised by a
+    // broken line, captured back): its entry is kept here and goes after the lines read.
+    bool _loading = false;
+    std::vector<LogReader> _appendedWhileLoading;
     // A last line without its terminator at opening (torn by a crash) is closed before the next append.
     bool _terminateTornLine = false;
     std::vector<LogReader> managedReader;

@@ -25,7 +25,7 @@
 
 namespace fs = std::filesystem;
 
-std::function<void()> ManagedLogFile::OnCurrentLogFileChanged;
+AtomicCallback<void()> ManagedLogFile::OnCurrentLogFileChanged;
 
 namespace {
 
@@ -48,10 +48,29 @@ struct State {
     std::unordered_set<int32_t> opened;
 };
 
+void CloseAll(State& state) {
+    for (auto& [number, file] : state.logFileDic) file->ReleaseIO();
+    state.logFileDic.clear();
+    state.recentlyUsed.clear();
+    state.opened.clear();
+}
+
+void ReleaseAtShutdown();
+
 // Never destroyed: threads may still log while the process exits, and nothing closes the files at exit.
 State& GetState() {
-    static State* state = new State();
+    static State* state = [] {
+        cdebug_detail::AddConsoleShutdownCallback(&ReleaseAtShutdown);
+        return new State();
+    }();
     return *state;
+}
+
+// The archives belong to the boot: the next one may have another persistent-data folder and number.
+void ReleaseAtShutdown() {
+    const std::lock_guard lock(CDebugLogLock());
+    CloseAll(GetState());
+    GetState()._currentFileId = -1;
 }
 
 int64_t KeepCount() {
@@ -59,7 +78,7 @@ int64_t KeepCount() {
 }
 
 void InvokeChanged() {
-    if (ManagedLogFile::OnCurrentLogFileChanged) ManagedLogFile::OnCurrentLogFileChanged();
+    ManagedLogFile::OnCurrentLogFileChanged();
 }
 
 bool IsDigits(std::string_view text) {
@@ -289,11 +308,7 @@ void ManagedLogFile::ReleaseLogFile(int32_t logFileId) {
 }
 
 void ManagedLogFile::ReleaseAll() {
-    State& state = GetState();
-    for (auto& [number, file] : state.logFileDic) file->ReleaseIO();
-    state.logFileDic.clear();
-    state.recentlyUsed.clear();
-    state.opened.clear();
+    CloseAll(GetState());
 }
 
 void ManagedLogFile::DeleteNoKeepLogFile() {
@@ -360,10 +375,4 @@ void ManagedLogFile::DeleteNoKeepLogDir() {
         }
         if ((today - *date).count() >= 3) fs::remove_all(folder);
     }
-}
-
-void ManagedLogFile::ResetForTests() {
-    const std::lock_guard lock(CDebugLogLock());
-    ReleaseAll();
-    GetState()._currentFileId = -1;
 }

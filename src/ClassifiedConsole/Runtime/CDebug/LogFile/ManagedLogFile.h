@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ClassifiedConsole/Runtime/CDebug/AtomicCallback.h"
 #include "ClassifiedConsole/Runtime/CDebug/LogFile/LogFile.h"
 
 struct LogWriter;
@@ -12,12 +13,16 @@ struct LogWriter;
 // The numbered log archives under LogFilePathConfig::root(): the current number (player preference
 // "LogFileId", saved whenever it changes), rotation, pruning and the archives opened in this process.
 // Every public operation takes the logging lock. Besides the current archive only a few stay open; the
-// others are closed and opened again on demand. A LogFile reference stays valid until pruning, clean-up
-// or the opening of other archives releases it, so hold the lock while using one.
+// others are closed and opened again on demand. A LogFile reference stays valid until pruning, clean-up,
+// the opening of other archives or the engine's shutdown releases it, so hold the lock while using one.
+// The archives opened and the current number are per engine boot: shutdown releases them and forgets the
+// number.
 class ManagedLogFile {
 public:
-    // Invoked, when set, after a rotation, a refresh and a clean-up.
-    static std::function<void()> OnCurrentLogFileChanged;
+    // Invoked, when set, after a rotation, a refresh and a clean-up, on the thread that caused it (a
+    // rotation happens on whichever thread files the record that fills the archive). Any thread may
+    // assign it at any time.
+    static AtomicCallback<void()> OnCurrentLogFileChanged;
 
     // The stored number; when it is missing or unusable, the highest archive folder (0 when none).
     static int32_t currentFileId();
@@ -44,12 +49,11 @@ public:
     static std::vector<int32_t> GetAvaliableArchivedLogFile();
     // Deletes the whole root and restarts numbering at 1.
     static void CleanUpManagedLogFile();
-    // Releases every archive and forgets the cached number (tests only).
-    static void ResetForTests();
+    // Removes the date-named folders ("yyyy-MM-dd") 3 days old or older under the root. Nothing in the
+    // console calls it; it serves tools.
+    static void DeleteNoKeepLogDir();
 
 private:
-    friend class ManagedLogFileTestAccess;
-
     static void currentFileId(int32_t value);
     static LogFile& GetOrCreateLogFile(int32_t logFileId);
     static std::string GetLogFilePath(int32_t fileId);
@@ -58,5 +62,4 @@ private:
     static void ReleaseLogFile(int32_t logFileId);
     static void ReleaseAll();
     static void DeleteNoKeepLogFile();
-    static void DeleteNoKeepLogDir();
 };

@@ -8,6 +8,7 @@
 #include "ClassifiedConsole/Runtime/CDebug/LogFileNetWorker/RemoteAccess.h"
 #include "ClassifiedConsole/Runtime/CDebug/SplitText.h"
 #include "ClassifiedConsole/Runtime/CDebugSettings.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/EngineLog.h"
 #include "platform/engine/Exceptions.h"
 #include "platform/engine/Object.h"
@@ -20,6 +21,12 @@ namespace {
 std::unique_ptr<RemoteListenerManager>& StoredInstance() {
     static std::unique_ptr<RemoteListenerManager> instance;
     return instance;
+}
+
+// The manager belongs to the boot (its exit object and listeners die with it): the next boot probes and
+// listens afresh.
+void ForgetAtShutdown() {
+    StoredInstance().reset();
 }
 
 net::HttpListenerResponse Plain(int status, std::string body) {
@@ -40,6 +47,11 @@ void WarnNotServed(const std::string& reason) {
 RemoteListenerManager& RemoteListenerManager::Instance() {
     auto& stored = StoredInstance();
     if (stored) return *stored;
+    static const bool hooked = [] {
+        engine::FrameLoop::AddShutdownCallback(&ForgetAtShutdown);
+        return true;
+    }();
+    static_cast<void>(hooked);
     auto manager =
         std::unique_ptr<RemoteListenerManager>(new RemoteListenerManager("http://" + GetLocalIPAddress()));
     engine::SceneObject* exitObject = engine::SceneObject::Create("ForRemoteListenerOnGameExit");
@@ -154,16 +166,4 @@ void RemoteListenerManager::OnDestroy() {
             engine::EngineLog::LogException(e);
         }
     }
-}
-
-void RemoteListenerManager::ResetForTests() {
-    auto& stored = StoredInstance();
-    if (!stored) return;
-    stored->OnDestroy();
-    if (engine::SceneObject* exitObject = stored->_exitObject.Get()) {
-        if (auto* component = exitObject->GetComponent<ForRemoteListenerOnGameExit>())
-            component->OnDestroyEvt = nullptr;
-        engine::Object::DestroyImmediate(exitObject);
-    }
-    stored.reset();
 }

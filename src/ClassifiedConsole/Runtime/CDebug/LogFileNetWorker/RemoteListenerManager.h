@@ -16,7 +16,8 @@
 class IRemoteListener;
 
 // Hosts the remote listeners: learns the local address once, opens one HTTP listener per port, runs each
-// one's request loop on the main thread and stops them when the application ends. Main thread only.
+// one's request loop on the main thread and stops them when the application ends. Main thread only. The
+// manager lives for one engine boot: its shutdown forgets it, and the next boot creates a new one.
 class RemoteListenerManager {
 public:
     // The content type of every answer, exactly so.
@@ -42,9 +43,6 @@ public:
     // The answer to one request, access control included (what the request loop writes back).
     static net::HttpListenerResponse Answer(const net::HttpListenerRequest& request,
                                             IRemoteListener& listener);
-
-    // Stops every listener, destroys the exit object and forgets the manager (tests only).
-    static void ResetForTests();
 
 private:
     explicit RemoteListenerManager(std::string myIp);
