@@ -1,6 +1,7 @@
 #include "platform/engine/Engine.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -52,18 +53,24 @@ EngineState& State() {
 }
 
 struct StageCallback {
-    int id;
-    Stage stage;
-    int order;
-    FrameLoop::Callback callback;
-    bool removed = false;
+    StageCallback(int id, int order, FrameLoop::Callback callback)
+        : id(id), order(order), callback(std::move(callback)) {}
+    const int id;
+    const int order;
+    const FrameLoop::Callback callback;
+    // Cleared on removal so that a stage already running its list skips it.
+    std::atomic<bool> active = true;
 };
+
+using StageCallbackList = std::vector<std::shared_ptr<StageCallback>>;
+constexpr std::size_t kStageCount = static_cast<std::size_t>(Stage::EndOfFrame) + 1;
 
 struct CallbackRegistry {
     std::mutex mutex;
     int nextId = 1;
-    // Sorted by stage, then order, then id; shared so that a stage iterates a stable snapshot.
-    std::vector<std::shared_ptr<StageCallback>> stageCallbacks;
+    // Per stage, sorted by order, then id. A list is replaced on add and remove, never changed, so that a
+    // running stage iterates the list it started with and a frame copies nothing.
+    std::array<std::shared_ptr<const StageCallbackList>, kStageCount> stages;
     std::vector<FrameLoop::Callback> shutdownCallbacks;
 };
 
@@ -83,16 +90,15 @@ PostQueue& Posted() {
 }
 
 void RunStageCallbacks(Stage stage) {
-    std::vector<std::shared_ptr<StageCallback>> snapshot;
+    std::shared_ptr<const StageCallbackList> list;
     {
         auto& registry = Callbacks();
         std::lock_guard lock(registry.mutex);
-        for (const auto& c : registry.stageCallbacks) {
-            if (c->stage == stage) snapshot.push_back(c);
-        }
+        list = registry.stages[static_cast<std::size_t>(stage)];
     }
-    for (const auto& c : snapshot) {
-        if (!c->removed) EngineLog::Guard(c->callback);
+    if (list == nullptr) return;
+    for (const auto& c : *list) {
+        if (c->active.load()) EngineLog::Guard(c->callback);
     }
 }
 
@@ -240,28 +246,32 @@ int64_t Engine::Run(std::optional<int64_t> maxFrames, const std::atomic<bool>* s
 int FrameLoop::AddStageCallback(Stage stage, int order, Callback callback) {
     auto& registry = Callbacks();
     std::lock_guard lock(registry.mutex);
-    auto entry =
-        std::make_shared<StageCallback>(StageCallback{registry.nextId++, stage, order, std::move(callback)});
-    auto& list = registry.stageCallbacks;
-    const auto pos = std::upper_bound(list.begin(), list.end(), entry, [](const auto& a, const auto& b) {
-        if (a->stage != b->stage) return a->stage < b->stage;
+    auto entry = std::make_shared<StageCallback>(registry.nextId++, order, std::move(callback));
+    auto& current = registry.stages[static_cast<std::size_t>(stage)];
+    auto list = current != nullptr ? std::make_shared<StageCallbackList>(*current)
+                                   : std::make_shared<StageCallbackList>();
+    const auto pos = std::upper_bound(list->begin(), list->end(), entry, [](const auto& a, const auto& b) {
         if (a->order != b->order) return a->order < b->order;
         return a->id < b->id;
     });
-    list.insert(pos, entry);
+    list->insert(pos, entry);
+    current = std::move(list);
     return entry->id;
 }
 
 void FrameLoop::RemoveStageCallback(int id) {
     auto& registry = Callbacks();
     std::lock_guard lock(registry.mutex);
-    auto& list = registry.stageCallbacks;
-    for (auto it = list.begin(); it != list.end(); ++it) {
-        if ((*it)->id == id) {
-            (*it)->removed = true;
-            list.erase(it);
-            return;
-        }
+    for (auto& current : registry.stages) {
+        if (current == nullptr) continue;
+        const auto it =
+            std::find_if(current->begin(), current->end(), [id](const auto& c) { return c->id == id; });
+        if (it == current->end()) continue;
+        (*it)->active = false;
+        auto list = std::make_shared<StageCallbackList>(*current);
+        list->erase(list->begin() + (it - current->begin()));
+        current = std::move(list);
+        return;
     }
 }
 

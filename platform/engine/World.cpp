@@ -29,7 +29,8 @@ struct WorldState {
     std::unique_ptr<Scene> active;
     // Holds the roots kept across scene loads; made on first use.
     std::unique_ptr<Scene> kept;
-    // Every behaviour in creation order; stages iterate a copy, destroyed entries are pruned at frame end.
+    // Every behaviour in creation order; stages iterate it by index, destroyed entries are pruned at frame
+    // end.
     std::vector<Handle<Behaviour>> behaviours;
     std::vector<PendingDestroy> pendingDestroy;
     std::vector<std::unique_ptr<Asset>> assets;
@@ -61,8 +62,16 @@ void Guarded(const std::function<void()>& work) {
     EngineLog::Guard(work);
 }
 
+// EngineLog::Guard without the std::function: this runs for every behaviour in every stage.
 void Invoke(Behaviour& behaviour, void (Behaviour::*method)()) {
-    Guarded([&] { (behaviour.*method)(); });
+    CallScope scope;
+    try {
+        (behaviour.*method)();
+    } catch (const std::exception& e) {
+        EngineLog::LogException(e);
+    } catch (...) {
+        EngineLog::LogException(std::current_exception());
+    }
 }
 
 bool InEditMode() {
@@ -456,9 +465,13 @@ Scene& World::ReplaceActiveScene(std::unique_ptr<Scene> scene,
 // Frame stages
 
 void World::RunStage(void (Behaviour::*method)()) {
-    const auto snapshot = State().behaviours;
-    for (const auto& h : snapshot) {
-        Behaviour* b = h.Get();
+    // By index up to the length at the start: behaviours added during the stage wait for the next one,
+    // destroyed ones answer nullptr (entries are pruned at frame end only), and a shutdown from inside a
+    // call empties the list.
+    const auto& list = State().behaviours;
+    const std::size_t end = list.size();
+    for (std::size_t i = 0; i < end && i < list.size(); ++i) {
+        Behaviour* b = list[i].Get();
         if (b != nullptr && b->_live && b->_started) Invoke(*b, method);
     }
 }
@@ -482,9 +495,10 @@ void World::OnPhysicsStep() {
 
 void World::Update() {
     auto& s = State();
-    const auto snapshot = s.behaviours;
-    for (const auto& h : snapshot) {
-        Behaviour* b = h.Get();
+    // Behaviours created by a Start start in the next frame, as in RunStage.
+    const std::size_t end = s.behaviours.size();
+    for (std::size_t i = 0; i < end && i < s.behaviours.size(); ++i) {
+        Behaviour* b = s.behaviours[i].Get();
         if (b == nullptr || !b->_live || b->_started) continue;
         b->_started = true;
         Invoke(*b, &Behaviour::Start);
