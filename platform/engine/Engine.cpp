@@ -5,6 +5,7 @@
 
 #include "platform/engine/EngineLog.h"
 #include "platform/engine/Exceptions.h"
+#include "platform/engine/MainThread.h"
 #include "platform/engine/PlayerPreferences.h"
 #include "platform/engine/detail/EngineState.h"
 #include "platform/engine/detail/WorldHooks.h"
@@ -58,6 +59,7 @@ void Engine::Boot(BootOptions options) {
 }
 
 void Engine::Shutdown() {
+    LUNVAR_ASSERT_MAIN_THREAD("Engine::Shutdown");
     auto& s = detail::TheEngine();
     if (!s.booted) return;
     detail::WorldShutdown();

@@ -12,6 +12,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/EngineLog.h"
 #include "platform/engine/Exceptions.h"
+#include "platform/engine/MainThread.h"
 #include "platform/engine/detail/EngineState.h"
 #include "platform/engine/detail/WorldHooks.h"
 
@@ -83,6 +84,7 @@ void RunShutdownCallbacks() {
 }  // namespace detail
 
 void Engine::Frame(double dt) {
+    LUNVAR_ASSERT_MAIN_THREAD("Engine::Frame");
     auto& s = detail::TheEngine();
     if (!s.booted) throw InvalidOperationException("[Engine] not booted");
     auto& t = s.time;
@@ -121,6 +123,7 @@ void Engine::Frame(double dt) {
 }
 
 int64_t Engine::Run(std::optional<int64_t> maxFrames, const std::atomic<bool>* stop, double fixedDt) {
+    LUNVAR_ASSERT_MAIN_THREAD("Engine::Run");
     auto& s = detail::TheEngine();
     int64_t frames = 0;
     auto last = Clock::now();

@@ -1,5 +1,7 @@
 #include "platform/engine/MainThread.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -24,6 +26,17 @@ PostQueue& Posted() {
 }  // namespace
 
 namespace detail {
+
+void CheckMainThread(const char* call) noexcept {
+    const auto& s = TheEngine();
+    if (!s.booted || std::this_thread::get_id() == s.mainThread) return;
+    std::fprintf(stderr,
+                 "[Engine] %s is main-thread only but was called on another thread; post the work with "
+                 "engine::MainThread::Post\n",
+                 call);
+    std::fflush(stderr);
+    std::abort();
+}
 
 void DropPostedWork() {
     auto& queue = Posted();

@@ -14,4 +14,18 @@ public:
     static void Pump();
 };
 
+namespace detail {
+// Ends the process with a message naming call when a booted engine is called off its main thread.
+void CheckMainThread(const char* call) noexcept;
+}  // namespace detail
+
 }  // namespace engine
+
+// Marks an engine call as main-thread only. In Debug builds (the sanitizer builds included) a call from
+// another thread while the engine is booted aborts with a message naming the call; Release builds
+// (NDEBUG) compile the check out.
+#ifdef NDEBUG
+#define LUNVAR_ASSERT_MAIN_THREAD(call) static_cast<void>(0)
+#else
+#define LUNVAR_ASSERT_MAIN_THREAD(call) ::engine::detail::CheckMainThread(call)
+#endif

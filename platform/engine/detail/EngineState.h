@@ -30,7 +30,8 @@ struct TimeState {
 };
 
 struct EngineState {
-    bool booted = false;
+    // Read by the main-thread check on any thread.
+    std::atomic<bool> booted = false;
     BootOptions options;
     TimeState time;
     std::atomic<bool> quitRequested = false;

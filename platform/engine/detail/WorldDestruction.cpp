@@ -3,12 +3,14 @@
 #include <algorithm>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/MainThread.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/detail/WorldState.h"
 
 namespace engine::detail {
 
 void World::Destroy(Object* target, double delaySeconds) {
+    LUNVAR_ASSERT_MAIN_THREAD("Object::Destroy");
     if (target == nullptr || !target->IsAlive()) return;
     if (dynamic_cast<Transform*>(target) != nullptr) {
         EngineLog::LogError(
@@ -20,6 +22,7 @@ void World::Destroy(Object* target, double delaySeconds) {
 }
 
 void World::DestroyImmediate(Object* target) {
+    LUNVAR_ASSERT_MAIN_THREAD("Object::DestroyImmediate");
     if (target == nullptr || !target->IsAlive()) return;
     DestroyNow(*target);
     CollectGarbageIfIdle();
@@ -102,6 +105,7 @@ void World::DestroyComponent(Component& component) {
 }
 
 void World::KeepAcrossSceneLoads(Object* target) {
+    LUNVAR_ASSERT_MAIN_THREAD("Object::KeepAcrossSceneLoads");
     SceneObject* object = dynamic_cast<SceneObject*>(target);
     if (object == nullptr) {
         if (auto* component = dynamic_cast<Component*>(target)) object = &component->gameObject();

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/engine/Exceptions.h"
+#include "platform/engine/MainThread.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/detail/WorldState.h"
 
@@ -19,6 +20,7 @@ glm::vec3 SafeDivide(const glm::vec3& a, const glm::vec3& b) {
 }  // namespace
 
 SceneObject* World::CreateSceneObject(std::string name) {
+    LUNVAR_ASSERT_MAIN_THREAD("SceneObject::Create");
     auto object = NewDetached(std::move(name));
     SceneObject* raw = object.get();
     AttachRoot(ActiveScene(), std::move(object));
@@ -35,6 +37,7 @@ std::unique_ptr<SceneObject> World::NewDetached(std::string name) {
 }
 
 Component* World::AddComponent(SceneObject& object, std::unique_ptr<Component> component) {
+    LUNVAR_ASSERT_MAIN_THREAD("SceneObject::AddComponent");
     if (component == nullptr) throw ArgumentNullException("component");
     if (dynamic_cast<Transform*>(component.get()) != nullptr) {
         throw InvalidOperationException("An object has exactly one Transform");
@@ -62,6 +65,7 @@ void World::AttachRoot(Scene& scene, std::unique_ptr<SceneObject> root) {
 }
 
 SceneObject& World::PlaceTree(std::unique_ptr<SceneObject> root, Transform* parent) {
+    LUNVAR_ASSERT_MAIN_THREAD("SceneObject::Instantiate");
     SceneObject& placed = *root;
     if (parent != nullptr) {
         AttachChild(*parent, std::move(root));
@@ -98,12 +102,14 @@ std::unique_ptr<SceneObject> World::Detach(SceneObject& object) {
 }
 
 void World::SetActive(SceneObject& object, bool value) {
+    LUNVAR_ASSERT_MAIN_THREAD("SceneObject::SetActive");
     if (object._activeSelf == value) return;
     object._activeSelf = value;
     SyncTree(object);
 }
 
 void World::SetParent(Transform& transform, Transform* parent, bool worldPositionStays) {
+    LUNVAR_ASSERT_MAIN_THREAD("Transform::SetParent");
     SceneObject& object = transform.gameObject();
     if (transform._parent == parent || object._destroying) return;
     if (parent != nullptr && parent->IsChildOf(transform)) {
@@ -139,6 +145,7 @@ int World::GetSiblingIndex(const Transform& transform) {
 }
 
 void World::SetSiblingIndex(Transform& transform, int index) {
+    LUNVAR_ASSERT_MAIN_THREAD("Transform::SetSiblingIndex");
     auto* list = OwnerList(transform.gameObject());
     if (list == nullptr || list->empty()) return;
     const auto from = static_cast<size_t>(GetSiblingIndex(transform));
@@ -155,6 +162,7 @@ void World::SetSiblingIndex(Transform& transform, int index) {
 }
 
 SceneObject* World::Find(std::string_view name) {
+    LUNVAR_ASSERT_MAIN_THREAD("SceneObject::Find");
     auto& s = TheWorld();
     for (Scene* scene : {s.active.get(), s.kept.get()}) {
         if (scene == nullptr) continue;

@@ -1,5 +1,6 @@
 #include "platform/engine/detail/World.h"
 
+#include "platform/engine/MainThread.h"
 #include "platform/engine/detail/WorldState.h"
 
 namespace engine::detail {
@@ -12,6 +13,7 @@ Scene& World::ActiveScene() {
 
 Scene& World::ReplaceActiveScene(std::unique_ptr<Scene> scene,
                                  std::vector<std::unique_ptr<SceneObject>> roots) {
+    LUNVAR_ASSERT_MAIN_THREAD("SceneManager::LoadScene");
     auto& s = TheWorld();
     Scene& old = ActiveScene();
     // Destroy callbacks may create objects in the old scene; those go too.

@@ -7,6 +7,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/EngineLog.h"
+#include "platform/engine/MainThread.h"
 
 namespace tasks::detail {
 namespace {
@@ -71,6 +72,7 @@ void RunTiming(Timing timing) {
 }  // namespace
 
 void FrameNode::Link(std::coroutine_handle<> handle) {
+    LUNVAR_ASSERT_MAIN_THREAD("tasks::Task (a coroutine starting)");
     if (_linked) return;
     auto& s = State();
     _handle = handle;
@@ -94,6 +96,7 @@ void FrameNode::Unlink() {
 }
 
 void Scheduler::Add(Timing timing, Poll poll) {
+    LUNVAR_ASSERT_MAIN_THREAD("a task wait (Delay, Yield, NextFrame, ...)");
     EnsureHooked();
     State().queues[static_cast<size_t>(timing)].push_back(std::move(poll));
 }
