@@ -1,6 +1,6 @@
 // Cost of one frame of a steady scene: N root objects with one idle behaviour each (every lifecycle method
-// the default one), against a frame of an empty scene as the floor. Prints per frame the time, the
-// allocations and the bytes allocated (counted by the operator new of this binary).
+// the default one), against a frame of an empty scene as the floor, and a frame with N tasks waiting. Prints
+// per frame the time, the allocations and the bytes allocated (counted by the operator new of this binary).
 //
 //   FrameLoop_bench [benchmark flags]   runs the benchmarks and prints the cost per behaviour over the floor
 
@@ -15,8 +15,10 @@
 
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Exceptions.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/tasks/Tasks.h"
 #include "support/BenchEngine.h"
 #include "support/CountingAllocator.h"
 
@@ -52,6 +54,35 @@ void BM_Frame(benchmark::State& state) {
 }
 BENCHMARK(BM_Frame)->Arg(0)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
+// The same frame with tasks waiting on a long delay instead of behaviours: the scheduler polls each
+// wait once per frame.
+void BM_FrameWithWaitingTasks(benchmark::State& state) {
+    const auto count = static_cast<int>(state.range(0));
+    std::vector<tasks::Task<>> waiting;
+    waiting.reserve(static_cast<std::size_t>(count));
+    tasks::CancellationTokenSource stop;
+    auto wait = [](tasks::CancellationToken token) -> tasks::Task<> {
+        try {
+            co_await tasks::Delay(3'600'000, token);
+        } catch (const engine::OperationCanceledException&) {
+            // The end of the benchmark.
+        }
+    };
+    for (int i = 0; i < count; ++i) waiting.push_back(wait(stop.Token()));
+    for (int i = 0; i < kWarmUp; ++i) engine::Engine::Frame(kFrame);
+
+    const std::uint64_t allocations = bench::Allocations();
+    const std::uint64_t bytes = bench::AllocatedBytes();
+    for (auto _ : state) engine::Engine::Frame(kFrame);
+    const auto frames = static_cast<double>(state.iterations());
+    state.counters["allocs/frame"] = static_cast<double>(bench::Allocations() - allocations) / frames;
+    state.counters["bytes/frame"] = static_cast<double>(bench::AllocatedBytes() - bytes) / frames;
+
+    stop.Cancel();
+    engine::Engine::Frame(kFrame);
+}
+BENCHMARK(BM_FrameWithWaitingTasks)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
 class FloorReporter : public benchmark::ConsoleReporter {
 public:
     FloorReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) != 0 ? OO_ColorTabular : OO_Tabular) {}
@@ -59,7 +90,8 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
-            _nanoseconds[run.run_name.args] = run.GetAdjustedRealTime() * 1000.0;
+            if (run.run_name.function_name == "BM_Frame")
+                _nanoseconds[run.run_name.args] = run.GetAdjustedRealTime() * 1000.0;
         }
         ConsoleReporter::ReportRuns(runs);
     }
