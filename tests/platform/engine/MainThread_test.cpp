@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -93,6 +94,10 @@ struct OffThreadCase {
     const char* call;
     std::function<void(engine::Behaviour& target)> run;
 };
+
+void PrintTo(const OffThreadCase& c, std::ostream* os) {
+    *os << c.call;
+}
 
 class MainThreadCheckTest : public MainThreadTest, public ::testing::WithParamInterface<OffThreadCase> {};
 
