@@ -30,32 +30,8 @@ constexpr double kFrame = 1.0 / 60.0;
 // Enough frames for every Start to have run and every list to have reached its steady capacity.
 constexpr int kWarmUp = 8;
 
-void BM_Frame(benchmark::State& state) {
-    const auto count = static_cast<int>(state.range(0));
-    std::vector<engine::SceneObject*> roots;
-    roots.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        engine::SceneObject* object = engine::SceneObject::Create("Idle");
-        object->AddComponent<Idle>();
-        roots.push_back(object);
-    }
-    for (int i = 0; i < kWarmUp; ++i) engine::Engine::Frame(kFrame);
-
-    const std::uint64_t allocations = bench::Allocations();
-    const std::uint64_t bytes = bench::AllocatedBytes();
-    for (auto _ : state) engine::Engine::Frame(kFrame);
-    const auto frames = static_cast<double>(state.iterations());
-    state.counters["allocs/frame"] = static_cast<double>(bench::Allocations() - allocations) / frames;
-    state.counters["bytes/frame"] = static_cast<double>(bench::AllocatedBytes() - bytes) / frames;
-    state.SetItemsProcessed(state.iterations());
-
-    for (engine::SceneObject* object : roots) engine::Object::DestroyImmediate(object);
-    engine::Engine::Frame(kFrame);
-}
-BENCHMARK(BM_Frame)->Arg(0)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
-
-// The same frame with tasks waiting on a long delay instead of behaviours: the scheduler polls each
-// wait once per frame.
+// A frame of an empty scene with tasks waiting on a long delay: the scheduler polls each wait once per
+// frame. Run first, so that the heap it meets is not the one 10 000 destroyed objects leave behind.
 void BM_FrameWithWaitingTasks(benchmark::State& state) {
     const auto count = static_cast<int>(state.range(0));
     std::vector<tasks::Task<>> waiting;
@@ -82,6 +58,30 @@ void BM_FrameWithWaitingTasks(benchmark::State& state) {
     engine::Engine::Frame(kFrame);
 }
 BENCHMARK(BM_FrameWithWaitingTasks)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+void BM_Frame(benchmark::State& state) {
+    const auto count = static_cast<int>(state.range(0));
+    std::vector<engine::SceneObject*> roots;
+    roots.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        engine::SceneObject* object = engine::SceneObject::Create("Idle");
+        object->AddComponent<Idle>();
+        roots.push_back(object);
+    }
+    for (int i = 0; i < kWarmUp; ++i) engine::Engine::Frame(kFrame);
+
+    const std::uint64_t allocations = bench::Allocations();
+    const std::uint64_t bytes = bench::AllocatedBytes();
+    for (auto _ : state) engine::Engine::Frame(kFrame);
+    const auto frames = static_cast<double>(state.iterations());
+    state.counters["allocs/frame"] = static_cast<double>(bench::Allocations() - allocations) / frames;
+    state.counters["bytes/frame"] = static_cast<double>(bench::AllocatedBytes() - bytes) / frames;
+    state.SetItemsProcessed(state.iterations());
+
+    for (engine::SceneObject* object : roots) engine::Object::DestroyImmediate(object);
+    engine::Engine::Frame(kFrame);
+}
+BENCHMARK(BM_Frame)->Arg(0)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 class FloorReporter : public benchmark::ConsoleReporter {
 public:
