@@ -8,5 +8,7 @@ namespace bench {
 
 // The operator new calls made so far on the calling thread.
 std::uint64_t Allocations();
+// The bytes those calls asked for.
+std::uint64_t AllocatedBytes();
 
 }  // namespace bench

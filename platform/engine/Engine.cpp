@@ -1,112 +1,31 @@
 #include "platform/engine/Engine.h"
 
 #include <algorithm>
-#include <chrono>
-#include <cmath>
-#include <memory>
-#include <mutex>
-#include <thread>
-#include <vector>
+#include <filesystem>
 
 #include "platform/engine/EngineLog.h"
 #include "platform/engine/Exceptions.h"
+#include "platform/engine/MainThread.h"
 #include "platform/engine/PlayerPreferences.h"
+#include "platform/engine/detail/EngineState.h"
 #include "platform/engine/detail/WorldHooks.h"
 
 namespace engine {
-namespace {
+namespace detail {
 
-using Clock = std::chrono::steady_clock;
-
-struct TimeState {
-    double deltaTime = 0;
-    double unscaledDeltaTime = 0;
-    double fixedDeltaTime = 0.02;
-    double maximumDeltaTime = 1.0 / 3.0;
-    double timeScale = 1;
-    int64_t frameCount = 0;
-    double time = 0;
-    double unscaledTime = 0;
-    double fixedTime = 0;
-    double accumulator = 0;
-    bool inFixedTimeStep = false;
-    Clock::time_point bootedAt = Clock::now();
-};
-
-struct EngineState {
-    bool booted = false;
-    uint64_t bootId = 0;
-    BootOptions options;
-    TimeState time;
-    std::atomic<bool> quitRequested = false;
-    bool runInBackground = false;
-    int targetFrameRate = -1;
-    int screenWidth = 1280;
-    int screenHeight = 720;
-    std::thread::id mainThread = std::this_thread::get_id();
-    std::optional<Stage> stage;
-};
-
-EngineState& State() {
+EngineState& TheEngine() {
     static EngineState state;
     return state;
 }
 
-struct StageCallback {
-    int id;
-    Stage stage;
-    int order;
-    FrameLoop::Callback callback;
-    bool removed = false;
-};
+}  // namespace detail
 
-struct CallbackRegistry {
-    std::mutex mutex;
-    int nextId = 1;
-    // Sorted by stage, then order, then id; shared so that a stage iterates a stable snapshot.
-    std::vector<std::shared_ptr<StageCallback>> stageCallbacks;
-    std::vector<FrameLoop::Callback> shutdownCallbacks;
-};
-
-CallbackRegistry& Callbacks() {
-    static CallbackRegistry registry;
-    return registry;
-}
-
-struct PostQueue {
-    std::mutex mutex;
-    std::vector<std::function<void()>> items;
-};
-
-PostQueue& Posted() {
-    static PostQueue queue;
-    return queue;
-}
-
-void RunStageCallbacks(Stage stage) {
-    std::vector<std::shared_ptr<StageCallback>> snapshot;
-    {
-        auto& registry = Callbacks();
-        std::lock_guard lock(registry.mutex);
-        for (const auto& c : registry.stageCallbacks) {
-            if (c->stage == stage) snapshot.push_back(c);
-        }
-    }
-    for (const auto& c : snapshot) {
-        if (!c->removed) EngineLog::Guard(c->callback);
-    }
-}
-
-void RunStage(Stage stage, void (*world)()) {
-    State().stage = stage;
-    if (world != nullptr) EngineLog::Guard(world);
-    RunStageCallbacks(stage);
-}
+namespace {
 
 void ResetState(const BootOptions& options) {
-    auto& s = State();
+    auto& s = detail::TheEngine();
     s.options = options;
-    s.time = TimeState{};
+    s.time = detail::TimeState{};
     s.time.fixedDeltaTime = options.fixedDeltaTime > 0 ? options.fixedDeltaTime : 0.02;
     s.time.maximumDeltaTime = std::max(options.maximumDeltaTime, s.time.fixedDeltaTime);
     s.time.timeScale = std::max(0.0, options.timeScale);
@@ -122,7 +41,7 @@ void ResetState(const BootOptions& options) {
 }  // namespace
 
 void Engine::Boot(BootOptions options) {
-    auto& s = State();
+    auto& s = detail::TheEngine();
     if (s.booted) throw InvalidOperationException("[Engine] already booted");
     if (options.dataPath.empty()) options.dataPath = std::filesystem::current_path();
     options.dataPath = std::filesystem::absolute(options.dataPath);
@@ -133,11 +52,7 @@ void Engine::Boot(BootOptions options) {
     options.builtinResourcesPath = std::filesystem::absolute(options.builtinResourcesPath);
     std::filesystem::create_directories(options.persistentDataFolder);
     ResetState(options);
-    {
-        auto& queue = Posted();
-        std::lock_guard lock(queue.mutex);
-        queue.items.clear();
-    }
+    detail::DropPostedWork();
     s.booted = true;
     ++s.bootId;
     PlayerPreferences::Load();
@@ -145,21 +60,12 @@ void Engine::Boot(BootOptions options) {
 }
 
 void Engine::Shutdown() {
-    auto& s = State();
+    LUNVAR_ASSERT_MAIN_THREAD("Engine::Shutdown");
+    auto& s = detail::TheEngine();
     if (!s.booted) return;
     detail::WorldShutdown();
-    std::vector<FrameLoop::Callback> callbacks;
-    {
-        auto& registry = Callbacks();
-        std::lock_guard lock(registry.mutex);
-        callbacks = registry.shutdownCallbacks;
-    }
-    for (const auto& c : callbacks) EngineLog::Guard(c);
-    {
-        auto& queue = Posted();
-        std::lock_guard lock(queue.mutex);
-        queue.items.clear();
-    }
+    detail::RunShutdownCallbacks();
+    detail::DropPostedWork();
     EngineLog::DeliverPending();
     PlayerPreferences::Unload();
     s.booted = false;
@@ -167,249 +73,15 @@ void Engine::Shutdown() {
 }
 
 bool Engine::IsBooted() {
-    return State().booted;
+    return detail::TheEngine().booted;
 }
 
 uint64_t Engine::BootId() {
-    return State().bootId;
+    return detail::TheEngine().bootId;
 }
 
 const BootOptions& Engine::Options() {
-    return State().options;
-}
-
-void Engine::Frame(double dt) {
-    auto& s = State();
-    if (!s.booted) throw InvalidOperationException("[Engine] not booted");
-    auto& t = s.time;
-    dt = std::isfinite(dt) ? std::max(0.0, dt) : 0.0;
-
-    t.frameCount += 1;
-    t.unscaledDeltaTime = dt;
-    t.deltaTime = std::min(dt, t.maximumDeltaTime) * t.timeScale;
-    t.unscaledTime += dt;
-    t.time += t.deltaTime;
-    RunStage(Stage::Time, nullptr);
-
-    // Physics steps catch up with game time, at most maximumDeltaTime per frame.
-    t.accumulator += t.deltaTime;
-    const double epsilon = 1e-9;
-    while (t.accumulator + epsilon >= t.fixedDeltaTime) {
-        t.accumulator -= t.fixedDeltaTime;
-        t.fixedTime += t.fixedDeltaTime;
-        t.inFixedTimeStep = true;
-        RunStage(Stage::OnPhysicsStep, &detail::WorldOnPhysicsStep);
-        t.inFixedTimeStep = false;
-    }
-    if (t.accumulator < 0) t.accumulator = 0;
-
-    RunStage(Stage::Update, &detail::WorldUpdate);
-    MainThread::Pump();
-    EngineLog::DeliverPending();
-    RunStage(Stage::LateUpdate, &detail::WorldLateUpdate);
-    RunStage(Stage::Render, &detail::WorldRender);
-    RunStage(Stage::Gui, &detail::WorldGui);
-    RunStage(Stage::EndOfFrame, nullptr);
-    s.stage = Stage::EndOfFrame;
-    EngineLog::Guard(&detail::WorldEndOfFrame);
-    s.stage.reset();
-}
-
-int64_t Engine::Run(std::optional<int64_t> maxFrames, const std::atomic<bool>* stop, double fixedDt) {
-    auto& s = State();
-    int64_t frames = 0;
-    auto last = Clock::now();
-    auto next = last;
-    while (s.booted && !s.quitRequested) {
-        if (maxFrames && frames >= *maxFrames) break;
-        if (stop != nullptr && stop->load()) break;
-        double dt = fixedDt;
-        const auto now = Clock::now();
-        if (fixedDt <= 0) dt = frames == 0 ? 0.0 : std::chrono::duration<double>(now - last).count();
-        last = now;
-        Frame(dt);
-        ++frames;
-        if (fixedDt > 0) continue;
-        // Real time: pace to the target frame rate (60 when the application leaves it to the platform).
-        const int rate = s.targetFrameRate > 0 ? s.targetFrameRate : 60;
-        next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
-        const auto after = Clock::now();
-        if (next > after) {
-            std::this_thread::sleep_until(next);
-        } else {
-            next = after;
-        }
-    }
-    return frames;
-}
-
-int FrameLoop::AddStageCallback(Stage stage, int order, Callback callback) {
-    auto& registry = Callbacks();
-    std::lock_guard lock(registry.mutex);
-    auto entry =
-        std::make_shared<StageCallback>(StageCallback{registry.nextId++, stage, order, std::move(callback)});
-    auto& list = registry.stageCallbacks;
-    const auto pos = std::upper_bound(list.begin(), list.end(), entry, [](const auto& a, const auto& b) {
-        if (a->stage != b->stage) return a->stage < b->stage;
-        if (a->order != b->order) return a->order < b->order;
-        return a->id < b->id;
-    });
-    list.insert(pos, entry);
-    return entry->id;
-}
-
-void FrameLoop::RemoveStageCallback(int id) {
-    auto& registry = Callbacks();
-    std::lock_guard lock(registry.mutex);
-    auto& list = registry.stageCallbacks;
-    for (auto it = list.begin(); it != list.end(); ++it) {
-        if ((*it)->id == id) {
-            (*it)->removed = true;
-            list.erase(it);
-            return;
-        }
-    }
-}
-
-int FrameLoop::AddShutdownCallback(Callback callback) {
-    auto& registry = Callbacks();
-    std::lock_guard lock(registry.mutex);
-    registry.shutdownCallbacks.push_back(std::move(callback));
-    return registry.nextId++;
-}
-
-std::optional<Stage> FrameLoop::CurrentStage() {
-    return State().stage;
-}
-
-// Application
-
-bool Application::isPlaying() {
-    return State().booted && State().options.isPlaying;
-}
-bool Application::isEditor() {
-    return State().options.isEditor;
-}
-bool Application::isDevelopmentBuild() {
-    return State().options.isDevelopmentBuild;
-}
-RuntimePlatform Application::platform() {
-    return State().options.platform;
-}
-std::string Application::dataPath() {
-    return State().options.dataPath.string();
-}
-std::string Application::persistentDataFolder() {
-    return State().options.persistentDataFolder.string();
-}
-std::string Application::builtinResourcesPath() {
-    return State().options.builtinResourcesPath.string();
-}
-std::string Application::productName() {
-    return State().options.productName;
-}
-std::string Application::version() {
-    return State().options.version;
-}
-std::string Application::companyName() {
-    return State().options.companyName;
-}
-void Application::Quit() {
-    State().quitRequested = true;
-}
-bool Application::quitRequested() {
-    return State().quitRequested;
-}
-bool Application::runInBackground() {
-    return State().runInBackground;
-}
-void Application::runInBackground(bool value) {
-    State().runInBackground = value;
-}
-int Application::targetFrameRate() {
-    return State().targetFrameRate;
-}
-void Application::targetFrameRate(int value) {
-    State().targetFrameRate = value <= 0 ? -1 : value;
-}
-
-// Time
-
-double Time::deltaTime() {
-    const auto& t = State().time;
-    return t.inFixedTimeStep ? t.fixedDeltaTime : t.deltaTime;
-}
-double Time::unscaledDeltaTime() {
-    return State().time.unscaledDeltaTime;
-}
-double Time::fixedDeltaTime() {
-    return State().time.fixedDeltaTime;
-}
-void Time::fixedDeltaTime(double value) {
-    if (value > 0 && std::isfinite(value)) State().time.fixedDeltaTime = value;
-}
-double Time::timeScale() {
-    return State().time.timeScale;
-}
-void Time::timeScale(double value) {
-    State().time.timeScale = std::isfinite(value) ? std::max(0.0, value) : 0.0;
-}
-int64_t Time::frameCount() {
-    return State().time.frameCount;
-}
-double Time::time() {
-    const auto& t = State().time;
-    return t.inFixedTimeStep ? t.fixedTime : t.time;
-}
-double Time::unscaledTime() {
-    return State().time.unscaledTime;
-}
-double Time::fixedTime() {
-    return State().time.fixedTime;
-}
-double Time::realTimeSinceStart() {
-    return std::chrono::duration<double>(Clock::now() - State().time.bootedAt).count();
-}
-bool Time::inFixedTimeStep() {
-    return State().time.inFixedTimeStep;
-}
-
-// Screen
-
-int Screen::width() {
-    return State().screenWidth;
-}
-int Screen::height() {
-    return State().screenHeight;
-}
-void Screen::SetResolution(int width, int height) {
-    State().screenWidth = std::max(0, width);
-    State().screenHeight = std::max(0, height);
-}
-
-// Main thread
-
-void MainThread::Post(std::function<void()> work) {
-    if (!work) return;
-    auto& queue = Posted();
-    std::lock_guard lock(queue.mutex);
-    queue.items.push_back(std::move(work));
-}
-
-bool MainThread::IsMainThread() {
-    return std::this_thread::get_id() == State().mainThread;
-}
-
-void MainThread::Pump() {
-    // Work posted while pumping waits for the next frame, so a job that re-posts itself cannot stall the
-    // loop.
-    std::vector<std::function<void()>> items;
-    {
-        auto& queue = Posted();
-        std::lock_guard lock(queue.mutex);
-        items.swap(queue.items);
-    }
-    for (const auto& work : items) EngineLog::Guard(work);
+    return detail::TheEngine().options;
 }
 
 }  // namespace engine

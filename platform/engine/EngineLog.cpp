@@ -272,6 +272,12 @@ void EngineLog::SetEchoToTerminal(bool on) {
 
 void EngineLog::DeliverPending() {
     auto& state = State();
+    // Called every frame: an empty queue (whose construction allocates) is only built when there is
+    // something to deliver.
+    {
+        std::lock_guard lock(state.mutex);
+        if (state.pending.empty()) return;
+    }
     std::deque<Record> records;
     {
         std::lock_guard lock(state.mutex);

@@ -1,12 +1,6 @@
 #include "platform/engine/PlayerPreferences.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -19,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/AtomicWrite.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/EngineLog.h"
 
@@ -103,50 +98,12 @@ std::optional<std::map<std::string, Value>> FromJson(const Json& root) {
     return values;
 }
 
-// Writes and flushes a file descriptor completely; false on any failure.
-bool WriteAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t n = ::write(fd, data.data(), data.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return ::fsync(fd) == 0;
-}
-
-void SyncFolder(const std::filesystem::path& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
-// Replaces the file atomically: a temporary file in the same folder, synced, then renamed over it.
-// Returns an error text, empty on success.
+// Replaces the file atomically; returns an error text, empty on success.
 std::string WriteFile(const std::filesystem::path& folder, const std::string& text) {
-    static std::atomic<int> counter = 0;
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
-    const auto target = folder / FileName;
-    const auto temp = folder / (std::string(FileName) + ".tmp-" + std::to_string(::getpid()) + "-" +
-                                std::to_string(counter++));
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return "cannot create " + temp.string() + ": " + std::strerror(errno);
-    const bool written = WriteAll(fd, text);
-    const int writeErrno = errno;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed) {
-        std::filesystem::remove(temp, ec);
-        return "cannot write " + temp.string() + ": " + std::strerror(written ? errno : writeErrno);
-    }
-    if (::rename(temp.c_str(), target.c_str()) != 0) {
-        const int renameErrno = errno;
-        std::filesystem::remove(temp, ec);
-        return "cannot replace " + target.string() + ": " + std::strerror(renameErrno);
-    }
-    SyncFolder(folder);
+    std::string error;
+    if (!WriteFileAtomically(folder / FileName, text, &error)) return error;
     return {};
 }
 

@@ -1,7 +1,6 @@
 #include "platform/net/Socket.h"
 
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -11,23 +10,10 @@
 
 namespace net {
 
-Socket& Socket::operator=(Socket&& other) noexcept {
-    if (this != &other) {
-        Close();
-        _fd = other.Release();
-    }
-    return *this;
-}
-
 Socket Socket::Open(int domain, int type, int protocol) {
     const int fd = ::socket(domain, type | SOCK_CLOEXEC, protocol);
     if (fd < 0) throw NetworkException(std::string("[Socket] cannot open a socket: ") + std::strerror(errno));
     return Socket(fd);
-}
-
-void Socket::Close() {
-    if (_fd >= 0) ::close(_fd);
-    _fd = -1;
 }
 
 }  // namespace net

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/engine/FileDescriptor.h"
+
 namespace net {
 
 // Owns one socket descriptor and closes it on destruction.
@@ -7,26 +9,22 @@ class Socket {
 public:
     Socket() = default;
     explicit Socket(int fd) : _fd(fd) {}
-    Socket(Socket&& other) noexcept : _fd(other.Release()) {}
-    Socket& operator=(Socket&& other) noexcept;
+    Socket(Socket&&) noexcept = default;
+    Socket& operator=(Socket&&) noexcept = default;
     Socket(const Socket&) = delete;
     Socket& operator=(const Socket&) = delete;
-    ~Socket() { Close(); }
+    ~Socket() = default;
 
     // Opens a socket; throws net::NetworkException on failure.
     static Socket Open(int domain, int type, int protocol = 0);
 
-    int fd() const { return _fd; }
-    bool IsOpen() const { return _fd >= 0; }
-    int Release() {
-        const int fd = _fd;
-        _fd = -1;
-        return fd;
-    }
-    void Close();
+    int fd() const { return _fd.Get(); }
+    bool IsOpen() const { return _fd.IsOpen(); }
+    int Release() { return _fd.Release(); }
+    void Close() { _fd.Reset(); }
 
 private:
-    int _fd = -1;
+    engine::FileDescriptor _fd;
 };
 
 }  // namespace net

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <exception>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/Exceptions.h"
@@ -16,9 +17,15 @@ namespace detail {
 // Remembers the outcome WhenAll rethrows: the first failure, else the first cancellation.
 class FirstError {
 public:
-    void Add(TaskStatus status, std::exception_ptr error) {
-        if (status == TaskStatus::Faulted && !_fault) _fault = error;
-        if (status == TaskStatus::Canceled && !_cancel) _cancel = error;
+    // A task ends cancelled exactly when its exception is an OperationCanceledException.
+    void Add(std::exception_ptr error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const engine::OperationCanceledException&) {
+            if (!_cancel) _cancel = error;
+        } catch (...) {
+            if (!_fault) _fault = error;
+        }
     }
     void ThrowIfAny() const {
         if (_fault) std::rethrow_exception(_fault);
@@ -37,15 +44,15 @@ inline Task<> WhenAll(std::vector<Task<>> tasks) {
     detail::FirstError error;
     for (auto& task : tasks) {
         try {
-            co_await task;
+            co_await std::move(task);
         } catch (...) {
-            error.Add(task.Status(), std::current_exception());
+            error.Add(std::current_exception());
         }
     }
     error.ThrowIfAny();
 }
 
-// The results in the order of the tasks.
+// The results in the order of the tasks, each moved from its task (WhenAll owns them).
 template <class T>
 Task<std::vector<T>> WhenAll(std::vector<Task<T>> tasks) {
     detail::FirstError error;
@@ -53,9 +60,9 @@ Task<std::vector<T>> WhenAll(std::vector<Task<T>> tasks) {
     results.reserve(tasks.size());
     for (auto& task : tasks) {
         try {
-            results.push_back(co_await task);
+            results.push_back(co_await std::move(task));
         } catch (...) {
-            error.Add(task.Status(), std::current_exception());
+            error.Add(std::current_exception());
         }
     }
     error.ThrowIfAny();

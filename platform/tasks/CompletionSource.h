@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/engine/Exceptions.h"
+#include "platform/engine/MainThread.h"
 #include "platform/tasks/Task.h"
 #include "platform/tasks/TaskStatus.h"
 #include "platform/tasks/detail/TaskState.h"
@@ -25,6 +26,7 @@ public:
 
     template <class U = T>
     requires(!std::is_void_v<T>) bool TrySetResult(U&& value) {
+        LUNVAR_ASSERT_MAIN_THREAD("tasks::CompletionSource::TrySetResult");
         const auto state = _state;
         if (!state->TrySetValue(std::forward<U>(value))) return false;
         state->RunContinuations();
@@ -32,6 +34,7 @@ public:
     }
 
     bool TrySetResult() requires std::is_void_v<T> {
+        LUNVAR_ASSERT_MAIN_THREAD("tasks::CompletionSource::TrySetResult");
         const auto state = _state;
         if (!state->TrySucceed()) return false;
         state->RunContinuations();
@@ -40,6 +43,7 @@ public:
 
     // An engine::OperationCanceledException cancels the task instead of faulting it.
     bool TrySetException(std::exception_ptr error) {
+        LUNVAR_ASSERT_MAIN_THREAD("tasks::CompletionSource::TrySetException");
         const auto state = _state;
         if (!state->TrySetException(std::move(error))) return false;
         state->RunContinuations();

@@ -25,7 +25,8 @@ template <class T>
 class TaskPromise;
 
 // Awaiting a task: continues at once when it has finished, otherwise when it finishes. Gives the
-// result or rethrows the failure (the same exception object).
+// result or rethrows the failure (the same exception object). The result is moved to the awaiter when
+// nothing else can read it any more, and copied otherwise (see TaskState::TakeValue).
 template <class T>
 class TaskAwaiter {
 public:
@@ -34,7 +35,7 @@ public:
     void await_suspend(std::coroutine_handle<> handle) const { _state->ResumeOnCompleted(handle); }
     T await_resume() const {
         _state->ThrowIfNotSucceeded();
-        if constexpr (!std::is_void_v<T>) return _state->TakeValue();
+        if constexpr (!std::is_void_v<T>) return _state->TakeValue(_state);
     }
 
 private:
@@ -59,7 +60,7 @@ public:
             return canceled;
         } else {
             if (canceled) return std::pair<bool, T>{true, T{}};
-            return std::pair<bool, T>{false, _state->TakeValue()};
+            return std::pair<bool, T>{false, _state->TakeValue(_state)};
         }
     }
 
@@ -149,14 +150,26 @@ public:
         CheckedState().OnCompleted(std::move(continuation));
     }
 
-    detail::SuppressCancellationAwaiter<T> SuppressCancellationThrow() const {
+    // Awaiting a task that stays with its owner: the owner can still read the result, so the awaiter
+    // gets a copy of it.
+    detail::SuppressCancellationAwaiter<T> SuppressCancellationThrow() const& {
         CheckedState();
         return detail::SuppressCancellationAwaiter<T>(_state);
     }
-
-    detail::TaskAwaiter<T> operator co_await() const {
+    detail::TaskAwaiter<T> operator co_await() const& {
         CheckedState();
         return detail::TaskAwaiter<T>(_state);
+    }
+
+    // Awaiting a temporary (`co_await Load()`) or a task given up with std::move: the awaiter takes the
+    // task over and leaves this one empty, so that an only awaiter receives the result moved, not copied.
+    detail::SuppressCancellationAwaiter<T> SuppressCancellationThrow() && {
+        CheckedState();
+        return detail::SuppressCancellationAwaiter<T>(std::move(_state));
+    }
+    detail::TaskAwaiter<T> operator co_await() && {
+        CheckedState();
+        return detail::TaskAwaiter<T>(std::move(_state));
     }
 
 private:

@@ -1,9 +1,13 @@
 #include "support/EngineFixture.h"
 
 #include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
 #include <random>
 #include <string>
+
+#include "platform/engine/TypeRegistry.h"
 
 namespace lunvar::test {
 
@@ -31,12 +35,28 @@ engine::BootOptions EngineTest::Options() {
     return options;
 }
 
+namespace {
+
+std::vector<std::string> ModuleNames() {
+    std::vector<std::string> names;
+    for (const engine::CodeModule* module : engine::TypeRegistry::Modules()) names.push_back(module->name());
+    return names;
+}
+
+}  // namespace
+
 void EngineTest::SetUp() {
+    _modulesBefore = ModuleNames();
     engine::Engine::Boot(Options());
 }
 
 void EngineTest::TearDown() {
     engine::Engine::Shutdown();
+    for (const auto& name : ModuleNames()) {
+        if (std::find(_modulesBefore.begin(), _modulesBefore.end(), name) == _modulesBefore.end()) {
+            engine::TypeRegistry::Unregister(name);
+        }
+    }
 }
 
 void EngineTest::Reboot() {

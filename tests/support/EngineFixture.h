@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/engine/Engine.h"
 
@@ -23,7 +25,8 @@ private:
 
 // A booted engine whose data, persistent-data and built-in resources folders live in a fresh temporary
 // folder. Override Options() to change the boot options; call Reboot() to restart the engine on the
-// same folders.
+// same folders. Code modules registered during the test are unregistered after it: registrations belong
+// to the process, and a test binary also runs all its cases in one process.
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -35,6 +38,9 @@ protected:
     void RunFrames(int n, double dt = 1.0 / 60.0);
 
     TempDir temp;
+
+private:
+    std::vector<std::string> _modulesBefore;
 };
 
 }  // namespace lunvar::test

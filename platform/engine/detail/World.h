@@ -58,7 +58,6 @@ public:
     static void OnPhysicsStep();
     static void Update();
     static void LateUpdate();
-    static void Render();
     static void Gui();
     static void EndOfFrame();
     static void Shutdown();

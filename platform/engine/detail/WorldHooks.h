@@ -1,6 +1,6 @@
 #pragma once
 
-// What the frame loop asks of the scene-object world (implemented in World.cpp).
+// What the frame loop asks of the scene-object world (implemented in WorldStages.cpp).
 namespace engine::detail {
 
 void WorldBoot();
@@ -8,7 +8,6 @@ void WorldOnPhysicsStep();
 // Pending starts, then every update.
 void WorldUpdate();
 void WorldLateUpdate();
-void WorldRender();
 void WorldGui();
 // Deferred destructions are carried out here.
 void WorldEndOfFrame();

@@ -7,6 +7,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/EngineLog.h"
+#include "platform/engine/MainThread.h"
 
 namespace tasks::detail {
 namespace {
@@ -18,6 +19,10 @@ constexpr int kStageOrder = 0;
 
 struct SchedulerState {
     std::array<std::vector<Scheduler::Poll>, kTimings.size()> queues;
+    // RunTiming's working lists, kept between runs for their capacity: frames with waiting tasks then
+    // allocate nothing. A timing's run never nests in another run.
+    std::vector<Scheduler::Poll> running;
+    std::vector<Scheduler::Poll> kept;
     uint64_t epoch = 1;
     FrameNode* frames = nullptr;
 };
@@ -56,21 +61,27 @@ void RunTiming(Timing timing) {
     if (queue.empty()) return;
     const uint64_t epoch = s.epoch;
     // Waits queued while this run resumes coroutines belong to the next run of the timing.
-    std::vector<Scheduler::Poll> current;
-    current.swap(queue);
-    std::vector<Scheduler::Poll> kept;
-    for (auto& poll : current) {
-        if (s.epoch != epoch) return;
-        if (!RunPoll(poll)) kept.push_back(std::move(poll));
+    s.running.swap(queue);
+    for (auto& poll : s.running) {
+        if (s.epoch != epoch) break;
+        if (!RunPoll(poll)) s.kept.push_back(std::move(poll));
     }
-    if (s.epoch != epoch) return;
-    kept.insert(kept.end(), std::make_move_iterator(queue.begin()), std::make_move_iterator(queue.end()));
-    queue.swap(kept);
+    if (s.epoch != epoch) {
+        // A shutdown ran inside a poll: what is left of this run is dropped with everything else.
+        s.running.clear();
+        s.kept.clear();
+        return;
+    }
+    s.running.clear();
+    s.kept.insert(s.kept.end(), std::make_move_iterator(queue.begin()), std::make_move_iterator(queue.end()));
+    queue.clear();
+    queue.swap(s.kept);
 }
 
 }  // namespace
 
 void FrameNode::Link(std::coroutine_handle<> handle) {
+    LUNVAR_ASSERT_MAIN_THREAD("tasks::Task (a coroutine starting)");
     if (_linked) return;
     auto& s = State();
     _handle = handle;
@@ -94,6 +105,7 @@ void FrameNode::Unlink() {
 }
 
 void Scheduler::Add(Timing timing, Poll poll) {
+    LUNVAR_ASSERT_MAIN_THREAD("a task wait (Delay, Yield, NextFrame, ...)");
     EnsureHooked();
     State().queues[static_cast<size_t>(timing)].push_back(std::move(poll));
 }

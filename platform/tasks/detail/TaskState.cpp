@@ -58,6 +58,7 @@ void TaskStateBase::ResumeOnCompleted(std::coroutine_handle<> handle) {
 }
 
 void TaskStateBase::RunContinuations() noexcept {
+    ++_completing;
     auto continuations = std::move(_continuations);
     _continuations.clear();
     for (const auto& continuation : continuations) {
@@ -71,6 +72,7 @@ void TaskStateBase::RunContinuations() noexcept {
             }
         }
     }
+    --_completing;
 }
 
 }  // namespace tasks::detail

@@ -3,7 +3,9 @@
 #include <coroutine>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -34,9 +36,17 @@ public:
     void OnCompleted(std::function<void()> continuation);
     // Resumes handle once the task completes, unless the engine shuts down first.
     void ResumeOnCompleted(std::coroutine_handle<> handle);
+    // Called through one reference held by the caller for the duration, which ReadersBesides discounts.
     void RunContinuations() noexcept;
 
+protected:
+    // Of useCount references to this state (one of them the caller's), how many others can still read
+    // its value: tasks, completion sources and other awaiters. The caller of RunContinuations keeps the
+    // state alive but reads nothing.
+    long ReadersBesides(long useCount) const { return useCount - 1 - _completing; }
+
 private:
+    int _completing = 0;
     TaskStatus _status = TaskStatus::Pending;
     std::exception_ptr _error;
     bool _observed = false;
@@ -53,13 +63,15 @@ public:
         return TrySucceed();
     }
     const T& Value() const { return *_value; }
-    // Copies when it can, so that several awaiters of one completion source each get the result.
-    T TakeValue() {
+    // The value for the awaiter holding `mine`: moved out when nothing else can read it any more (the
+    // last or only awaiter of a task nobody else holds), copied otherwise, so that every awaiter of a
+    // shared task or of a completion source gets the result. A type that cannot be copied is always
+    // moved: its first awaiter takes it.
+    T TakeValue(const std::shared_ptr<TaskState>& mine) {
         if constexpr (std::is_copy_constructible_v<T>) {
-            return *_value;
-        } else {
-            return std::move(*_value);
+            if (ReadersBesides(mine.use_count()) > 0) return *_value;
         }
+        return std::move(*_value);
     }
 
 private:

@@ -64,4 +64,23 @@ TEST_F(FrameLoopTest, RunStopsWhenTheApplicationQuits) {
     EXPECT_EQ(Engine::Run(5, nullptr, 0.01), 0);  // a quit request stays until the next boot
 }
 
+TEST_F(FrameLoopTest, CallbacksAddedOrRemovedDuringAStageTakeEffectForItsNextRun) {
+    std::vector<int> seen;
+    int later = 0;
+    int added = 0;
+    const int first = FrameLoop::AddStageCallback(Stage::Update, 0, [&] {
+        seen.push_back(1);
+        if (Time::frameCount() != 1) return;
+        FrameLoop::RemoveStageCallback(later);
+        added = FrameLoop::AddStageCallback(Stage::Update, 5, [&] { seen.push_back(3); });
+    });
+    later = FrameLoop::AddStageCallback(Stage::Update, 1, [&] { seen.push_back(2); });
+    Engine::Frame(0.0);
+    EXPECT_EQ(seen, (std::vector<int>{1}));
+    Engine::Frame(0.0);
+    EXPECT_EQ(seen, (std::vector<int>{1, 1, 3}));
+    FrameLoop::RemoveStageCallback(first);
+    FrameLoop::RemoveStageCallback(added);
+}
+
 }  // namespace

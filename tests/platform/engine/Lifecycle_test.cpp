@@ -29,7 +29,7 @@ using lunvar::test::OnCall;
 using lunvar::test::Recorder;
 using Names = std::vector<std::string>;
 
-class LifecycleTest : public lunvar::test::EngineTest {
+class LifecycleTest : public lunvar::test::WorldTest {
 protected:
     // One frame without a physics step.
     static void Tick() { Engine::Frame(0.0); }

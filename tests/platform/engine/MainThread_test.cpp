@@ -2,20 +2,30 @@
 
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/engine/Behaviour.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/EngineLog.h"
 #include "platform/engine/Exceptions.h"
+#include "platform/engine/SceneObject.h"
 #include "support/EngineFixture.h"
 
 namespace {
 
 using engine::MainThread;
 
-class MainThreadTest : public lunvar::test::EngineTest {};
+class MainThreadTest : public lunvar::test::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        target = engine::SceneObject::Create("Target")->AddComponent<engine::Behaviour>();
+    }
+    engine::Behaviour* target = nullptr;
+};
 
 TEST_F(MainThreadTest, PostsRunOnTheMainThreadInTheUpdateStageInOrderPerThread) {
     constexpr int Threads = 6;
@@ -76,5 +86,41 @@ TEST_F(MainThreadTest, ThrowingWorkIsLoggedAndTheRestRuns) {
     EXPECT_TRUE(ran);
     EXPECT_EQ(logged, std::vector<std::string>{"engine::InvalidOperationException: posted work failed"});
 }
+
+// Main-thread-only calls made from another thread end the process with a message naming the call, in
+// Debug builds (the sanitizer build is one); Release builds compile the check out.
+struct OffThreadCase {
+    const char* label;
+    const char* call;
+    std::function<void(engine::Behaviour& target)> run;
+};
+
+void PrintTo(const OffThreadCase& c, std::ostream* os) {
+    *os << c.call;
+}
+
+class MainThreadCheckTest : public MainThreadTest, public ::testing::WithParamInterface<OffThreadCase> {};
+
+TEST_P(MainThreadCheckTest, AbortsWithTheCallsName) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "the main-thread check is compiled out of Release builds";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto& c = GetParam();
+    c.run(*target);  // allowed on the main thread
+    EXPECT_DEATH(std::thread([&] { c.run(*target); }).join(), std::string(c.call) + " is main-thread only");
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, MainThreadCheckTest,
+    ::testing::Values(
+        OffThreadCase{"Frame", "Engine::Frame", [](engine::Behaviour&) { engine::Engine::Frame(0.0); }},
+        OffThreadCase{"Create", "SceneObject::Create",
+                      [](engine::Behaviour&) { engine::SceneObject::Create("made"); }},
+        OffThreadCase{"Destroy", "Object::Destroy",
+                      [](engine::Behaviour& b) { engine::Object::Destroy(&b); }},
+        OffThreadCase{"Enable", "Behaviour::enabled", [](engine::Behaviour& b) { b.enabled(true); }}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace

@@ -82,10 +82,10 @@ const char* const MainScene = R"({"name": "Main", "objects": [
    "children": [{"name": "Rig", "children": [{"name": "Lens"}]}]}
 ]})";
 
-class SceneTest : public lunvar::test::EngineTest {
+class SceneTest : public lunvar::test::WorldTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        WorldTest::SetUp();
         RegisterTestTypes();
     }
     static void Tick() { engine::Engine::Frame(0.0); }

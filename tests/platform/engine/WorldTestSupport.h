@@ -9,6 +9,7 @@
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/EngineLog.h"
 #include "platform/engine/SceneObject.h"
+#include "support/EngineFixture.h"
 
 namespace lunvar::test {
 
@@ -56,6 +57,21 @@ inline std::vector<std::string> CallsOf(const std::string& name) {
     }
     return result;
 }
+
+// A booted engine whose recorded calls start empty: the record and the hook belong to the test, and the
+// hook is dropped before the engine shuts down (its captures may be the test's locals).
+class WorldTest : public EngineTest {
+protected:
+    void SetUp() override {
+        Calls().clear();
+        OnCall() = nullptr;
+        EngineTest::SetUp();
+    }
+    void TearDown() override {
+        OnCall() = nullptr;
+        EngineTest::TearDown();
+    }
+};
 
 // Collects engine log entries while alive.
 class LogCapture {
