@@ -24,9 +24,10 @@ public:
     // Never null. On the main thread of a booted engine: this boot's settings, loaded on first access; a
     // resource that is missing, unreadable, not JSON or not a JSON object yields the constructor defaults
     // with one warning naming the file and the reason (a missing one is expected in the editor and is
-    // reported only outside it); a destroyed instance is loaded again. Inside a logging call: the settings that call holds. Elsewhere (another thread before
-    // the first load, or after shutdown): the last settings loaded, or the constructor defaults before
-    // any. The pointer stays valid on the main thread until shutdown, on other threads for the call.
+    // reported only outside it); a destroyed instance is loaded again. Inside a logging call: the settings
+    // that call holds. Elsewhere (another thread before the first load, or after shutdown): the last settings
+    // loaded, or the constructor defaults before any. The pointer stays valid on the main thread until
+    // shutdown, on other threads for the call.
     static CDebugSettings* Instance();
 
     // Holds the settings for one logging call and makes Instance() answer them on this thread until it
