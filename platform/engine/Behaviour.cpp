@@ -14,7 +14,7 @@ void Behaviour::enabled(bool value) {
 }
 
 bool Behaviour::isActiveAndEnabled() const {
-    return _enabled && gameObject().activeInHierarchy();
+    return _enabled && sceneObject().activeInHierarchy();
 }
 
 }  // namespace engine

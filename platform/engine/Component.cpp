@@ -5,7 +5,7 @@
 namespace engine {
 
 Transform& Component::transform() const {
-    return _gameObject->transform();
+    return _sceneObject->transform();
 }
 
 void Component::ReadFields(const FieldReader&) {}

@@ -11,7 +11,7 @@ class Transform;
 // Something attached to a scene object. The scene object owns it; it never changes objects.
 class Component : public Object {
 public:
-    SceneObject& gameObject() const { return *_gameObject; }
+    SceneObject& sceneObject() const { return *_sceneObject; }
     Transform& transform() const;
     // Components flagged this way also get their lifecycle calls in edit mode (editor booted, not playing).
     virtual bool RunsInEditMode() const { return false; }
@@ -20,7 +20,7 @@ public:
 
 private:
     friend class detail::World;
-    SceneObject* _gameObject = nullptr;
+    SceneObject* _sceneObject = nullptr;
     bool _destroying = false;
 };
 

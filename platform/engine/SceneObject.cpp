@@ -39,7 +39,7 @@ bool SceneObject::activeInHierarchy() const {
     for (const SceneObject* o = this; o != nullptr;) {
         if (!o->_activeSelf) return false;
         const Transform* parent = o->_transform->parent();
-        o = parent != nullptr ? &parent->gameObject() : nullptr;
+        o = parent != nullptr ? &parent->sceneObject() : nullptr;
     }
     return true;
 }

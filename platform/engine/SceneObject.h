@@ -81,7 +81,8 @@ public:
         if (!includeInactive && !activeInHierarchy()) return nullptr;
         if (T* own = GetComponent<T>()) return own;
         for (int i = 0; i < _transform->childCount(); ++i) {
-            if (T* found = _transform->GetChild(i)->gameObject().GetComponentInChildren<T>(includeInactive)) {
+            if (T* found =
+                    _transform->GetChild(i)->sceneObject().GetComponentInChildren<T>(includeInactive)) {
                 return found;
             }
         }

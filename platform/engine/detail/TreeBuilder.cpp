@@ -107,7 +107,7 @@ std::vector<std::unique_ptr<SceneObject>> TreeBuilder::Build(const Json& objects
             if (root->name() != top) continue;
             if (slash == std::string_view::npos) return root.get();
             Transform* found = root->transform().Find(path.substr(slash + 1));
-            return found != nullptr ? &found->gameObject() : nullptr;
+            return found != nullptr ? &found->sceneObject() : nullptr;
         }
         return nullptr;
     };

@@ -96,7 +96,7 @@ void World::DestroyComponent(Component& component) {
         }
     }
     component.MarkDestroyed();
-    auto& list = component.gameObject()._components;
+    auto& list = component.sceneObject()._components;
     const auto it =
         std::find_if(list.begin(), list.end(), [&](const auto& c) { return c.get() == &component; });
     if (it == list.end()) return;
@@ -108,10 +108,10 @@ void World::KeepAcrossSceneLoads(Object* target) {
     LUNVAR_ASSERT_MAIN_THREAD("Object::KeepAcrossSceneLoads");
     SceneObject* object = dynamic_cast<SceneObject*>(target);
     if (object == nullptr) {
-        if (auto* component = dynamic_cast<Component*>(target)) object = &component->gameObject();
+        if (auto* component = dynamic_cast<Component*>(target)) object = &component->sceneObject();
     }
     if (object == nullptr || !object->IsAlive()) return;
-    SceneObject& root = object->transform().root().gameObject();
+    SceneObject& root = object->transform().root().sceneObject();
     auto& s = TheWorld();
     if (root._scene == nullptr || root._scene == s.kept.get()) return;
     if (s.kept == nullptr) s.kept = std::make_unique<Scene>("KeepAcrossSceneLoads");

@@ -18,7 +18,7 @@ void World::SyncTree(SceneObject& root) {
 }
 
 void World::SyncBehaviour(Behaviour& behaviour) {
-    SceneObject& object = behaviour.gameObject();
+    SceneObject& object = behaviour.sceneObject();
     if (behaviour._destroying || object._destroying || SceneOf(object) == nullptr) return;
     if (InEditMode() && !behaviour.RunsInEditMode()) return;
     const Handle<Behaviour> alive(&behaviour);

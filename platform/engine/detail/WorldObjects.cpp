@@ -30,7 +30,7 @@ SceneObject* World::CreateSceneObject(std::string name) {
 std::unique_ptr<SceneObject> World::NewDetached(std::string name) {
     std::unique_ptr<SceneObject> object(new SceneObject(std::move(name)));
     auto transform = std::make_unique<Transform>();
-    transform->_gameObject = object.get();
+    transform->_sceneObject = object.get();
     object->_transform = transform.get();
     object->_components.push_back(std::move(transform));
     return object;
@@ -43,7 +43,7 @@ Component* World::AddComponent(SceneObject& object, std::unique_ptr<Component> c
         throw InvalidOperationException("An object has exactly one Transform");
     }
     Component* raw = component.get();
-    raw->_gameObject = &object;
+    raw->_sceneObject = &object;
     object._components.push_back(std::move(component));
     if (auto* behaviour = dynamic_cast<Behaviour*>(raw)) {
         TheWorld().behaviours.emplace_back(behaviour);
@@ -78,7 +78,7 @@ SceneObject& World::PlaceTree(std::unique_ptr<SceneObject> root, Transform* pare
 
 Scene* World::SceneOf(const SceneObject& object) {
     const SceneObject* top = &object;
-    while (top->_transform->_parent != nullptr) top = &top->_transform->_parent->gameObject();
+    while (top->_transform->_parent != nullptr) top = &top->_transform->_parent->sceneObject();
     return top->_scene;
 }
 
@@ -110,7 +110,7 @@ void World::SetActive(SceneObject& object, bool value) {
 
 void World::SetParent(Transform& transform, Transform* parent, bool worldPositionStays) {
     LUNVAR_ASSERT_MAIN_THREAD("Transform::SetParent");
-    SceneObject& object = transform.gameObject();
+    SceneObject& object = transform.sceneObject();
     if (transform._parent == parent || object._destroying) return;
     if (parent != nullptr && parent->IsChildOf(transform)) {
         throw InvalidOperationException("Cannot put '" + object.name() +
@@ -136,17 +136,17 @@ void World::SetParent(Transform& transform, Transform* parent, bool worldPositio
 }
 
 int World::GetSiblingIndex(const Transform& transform) {
-    const auto* list = OwnerList(transform.gameObject());
+    const auto* list = OwnerList(transform.sceneObject());
     if (list == nullptr) return 0;
     for (size_t i = 0; i < list->size(); ++i) {
-        if ((*list)[i].get() == &transform.gameObject()) return static_cast<int>(i);
+        if ((*list)[i].get() == &transform.sceneObject()) return static_cast<int>(i);
     }
     return 0;
 }
 
 void World::SetSiblingIndex(Transform& transform, int index) {
     LUNVAR_ASSERT_MAIN_THREAD("Transform::SetSiblingIndex");
-    auto* list = OwnerList(transform.gameObject());
+    auto* list = OwnerList(transform.sceneObject());
     if (list == nullptr || list->empty()) return;
     const auto from = static_cast<size_t>(GetSiblingIndex(transform));
     const auto to = static_cast<size_t>(std::clamp(index, 0, static_cast<int>(list->size()) - 1));

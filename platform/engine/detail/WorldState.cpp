@@ -22,7 +22,7 @@ bool InEditMode() {
 void CollectTree(SceneObject& root, std::vector<SceneObject*>& out) {
     out.push_back(&root);
     const Transform& t = root.transform();
-    for (int i = 0; i < t.childCount(); ++i) CollectTree(t.GetChild(i)->gameObject(), out);
+    for (int i = 0; i < t.childCount(); ++i) CollectTree(t.GetChild(i)->sceneObject(), out);
 }
 
 std::vector<Handle<Behaviour>> BehavioursOf(const SceneObject& object) {

@@ -173,12 +173,12 @@ TEST_F(LifecycleTest, ObjectsCreatedAndDestroyedDuringUpdateAreSafe) {
     Calls().clear();
     OnCall() = [](Recorder& self, std::string_view what) {
         if (what != "Update") return;
-        if (self.gameObject().name() == "A") {
+        if (self.sceneObject().name() == "A") {
             Object::DestroyImmediate(SceneObject::Find("B"));
-            Object::Destroy(&self.gameObject());
+            Object::Destroy(&self.sceneObject());
             SceneObject::Create("N")->AddComponent<Recorder>();
-        } else if (self.gameObject().name() == "C") {
-            Object::DestroyImmediate(&self.gameObject());
+        } else if (self.sceneObject().name() == "C") {
+            Object::DestroyImmediate(&self.sceneObject());
             EXPECT_FALSE(self.IsAlive());  // the memory outlives the call that destroyed it
         }
     };

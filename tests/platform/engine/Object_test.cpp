@@ -47,7 +47,7 @@ TEST_F(ObjectTest, HandlesConvertCompareAndAnswerDestroyed) {
     EXPECT_TRUE(base == typed);
     EXPECT_EQ(engine::HandleCast<Recorder>(base).Get(), recorder);
     EXPECT_FALSE(engine::HandleCast<Marker>(base));
-    EXPECT_EQ(base->gameObject().name(), "O");
+    EXPECT_EQ(base->sceneObject().name(), "O");
 
     const Handle<engine::Component> copy = base;
     Object::DestroyImmediate(o);

@@ -117,14 +117,14 @@ TEST_F(SceneTest, LoadsTheTreeWithFieldsAndReferencesBeforeOnCreate) {
     EXPECT_NEAR(t.position().y, 2.0f, 1e-5f);
     EXPECT_NEAR(t.eulerAngles().y, 90.0f, 1e-3f);
     EXPECT_NEAR(t.localScale().x, 2.0f, 1e-6f);
-    SceneObject* hidden = &t.Find("Hidden")->gameObject();
+    SceneObject* hidden = &t.Find("Hidden")->sceneObject();
     EXPECT_FALSE(hidden->activeSelf());
 
     auto* mover = player->GetComponent<Mover>();
     ASSERT_NE(mover, nullptr);
     EXPECT_FLOAT_EQ(mover->speedAtOnCreate, 4.5f);  // fields are applied before OnCreate
     SceneObject* camera = SceneObject::Find("Camera");
-    SceneObject* lens = &camera->transform().Find("Rig/Lens")->gameObject();
+    SceneObject* lens = &camera->transform().Find("Rig/Lens")->sceneObject();
     EXPECT_EQ(mover->target.Get(), lens);  // a reference to an object built after the referencing one
     EXPECT_EQ(mover->targetTransform.Get(), &lens->transform());
     EXPECT_EQ(mover->peer.Get(), camera->GetComponent<Recorder>());
@@ -194,7 +194,7 @@ TEST_F(SceneTest, LoadingFromInsideABehaviourOfTheOldScene) {
     Tick();
     Calls().clear();
     lunvar::test::OnCall() = [](Recorder& self, std::string_view what) {
-        if (what == "Update" && self.gameObject().name() == "Old") {
+        if (what == "Update" && self.sceneObject().name() == "Old") {
             SceneManager::LoadScene(OneObjectScene("Next", "Next"));
             EXPECT_FALSE(self.IsAlive());
         }
@@ -215,8 +215,8 @@ TEST_F(SceneTest, TemplatesInstantiateWithReferencesToTheirOwnTree) {
     SceneObject* b = SceneObject::Instantiate(enemy);
     EXPECT_EQ(a->transform().parent(), &spawner->transform());
     EXPECT_EQ(b->transform().parent(), nullptr);
-    EXPECT_EQ(a->GetComponent<Mover>()->target.Get(), &a->transform().Find("Eye")->gameObject());
-    EXPECT_EQ(b->GetComponent<Mover>()->target.Get(), &b->transform().Find("Eye")->gameObject());
+    EXPECT_EQ(a->GetComponent<Mover>()->target.Get(), &a->transform().Find("Eye")->sceneObject());
+    EXPECT_EQ(b->GetComponent<Mover>()->target.Get(), &b->transform().Find("Eye")->sceneObject());
     EXPECT_EQ(CallsOf("Enemy"), (Names{"OnCreate", "OnEnable", "OnCreate", "OnEnable"}));
 
     EXPECT_THROW(SceneObject::Instantiate(Json::parse(R"({"name": "X", "components": [{"type": "Nope"}]})"),

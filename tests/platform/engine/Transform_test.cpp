@@ -130,7 +130,7 @@ TEST_F(TransformTest, SetParentKeepsTheWorldPoseOrTheLocalValues) {
     kept.SetParent(nullptr);
     ExpectNear(kept.position(), {1, 2, 3});
     EXPECT_EQ(kept.parent(), nullptr);
-    EXPECT_EQ(kept.gameObject().scene(), parent.gameObject().scene());
+    EXPECT_EQ(kept.sceneObject().scene(), parent.sceneObject().scene());
 }
 
 TEST_F(TransformTest, ChildrenKeepTheirOrderAndFindByPath) {
@@ -139,7 +139,7 @@ TEST_F(TransformTest, ChildrenKeepTheirOrderAndFindByPath) {
     Transform& b = Make("B", &root);
     Transform& c = Make("C", &root);
     Transform& deep = Make("Deep", &b);
-    deep.gameObject().SetActive(false);
+    deep.sceneObject().SetActive(false);
     ASSERT_EQ(root.childCount(), 3);
     EXPECT_EQ(root.GetChild(0), &a);
     EXPECT_EQ(root.GetChild(2), &c);

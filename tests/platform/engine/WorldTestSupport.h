@@ -38,7 +38,7 @@ protected:
     void OnDestroy() override { Note("OnDestroy"); }
 
     void Note(std::string_view what) {
-        Calls().push_back(gameObject().name() + ":" + std::string(what));
+        Calls().push_back(sceneObject().name() + ":" + std::string(what));
         if (OnCall()) OnCall()(*this, what);
     }
 };
