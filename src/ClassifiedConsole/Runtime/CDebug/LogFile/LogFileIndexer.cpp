@@ -37,12 +37,12 @@ bool EndsWithTornLine(int fd) {
 LogFileIndexer::LogFileIndexer(std::string indexerFileName) : indexerFileName(std::move(indexerFileName)) {
     const std::filesystem::path folder = std::filesystem::path(this->indexerFileName).parent_path();
     if (!folder.empty() && !std::filesystem::exists(folder)) std::filesystem::create_directories(folder);
-    indexerFileStream = ::open(this->indexerFileName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (indexerFileStream < 0) {
+    indexerFileStream.Reset(::open(this->indexerFileName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
+    if (!indexerFileStream) {
         throw engine::IOException("cannot open log index " + this->indexerFileName + ": " +
                                   std::strerror(errno));
     }
-    _terminateTornLine = EndsWithTornLine(indexerFileStream);
+    _terminateTornLine = EndsWithTornLine(indexerFileStream.Get());
 }
 
 LogFileIndexer::~LogFileIndexer() {
@@ -79,9 +79,9 @@ LogReader LogFileIndexer::operator[](int32_t index) {
 
 void LogFileIndexer::AppendReader(const LogReader& logReader, std::string_view logFileName) {
     const std::lock_guard lock(CDebugLogLock());
-    if (indexerFileStream < 0) return;
+    if (!indexerFileStream) return;
     if (!indexerWriter) {
-        indexerWriter.emplace(indexerFileStream);
+        indexerWriter.emplace(indexerFileStream.Get());
         // The terminator goes out with the next line itself, in the same write.
         if (_terminateTornLine) indexerWriter->StartOnFreshLine();
     }
@@ -97,10 +97,10 @@ void LogFileIndexer::AppendReader(const LogReader& logReader, std::string_view l
 bool LogFileIndexer::LockForWriting() {
     const std::lock_guard lock(CDebugLogLock());
     if (_lockedForWriting) return true;
-    if (indexerFileStream < 0) return false;
+    if (!indexerFileStream) return false;
     int result;
     do {
-        result = ::flock(indexerFileStream, LOCK_EX | LOCK_NB);
+        result = ::flock(indexerFileStream.Get(), LOCK_EX | LOCK_NB);
     } while (result != 0 && errno == EINTR);
     if (result != 0 && errno == EWOULDBLOCK) return false;
     // Also without lock support: asked again for every record, a refused lock would cost a call each time.
@@ -112,13 +112,12 @@ void LogFileIndexer::ReleaseIO() {
     const std::lock_guard lock(CDebugLogLock());
     if (indexerWriter) indexerWriter->Close();
     // Closing the descriptor also gives up its lock.
-    if (indexerFileStream >= 0) ::close(indexerFileStream);
-    indexerFileStream = -1;
+    indexerFileStream.Reset();
     _lockedForWriting = false;
 }
 
 void LogFileIndexer::EnsureLoaded() {
-    if (hasInit || _loading || indexerFileStream < 0) return;
+    if (hasInit || _loading || !indexerFileStream) return;
     _loading = true;
     struct EndLoading {
         LogFileIndexer& indexer;
@@ -129,14 +128,14 @@ void LogFileIndexer::EnsureLoaded() {
     } endLoading{*this};
     managedReader.reserve(static_cast<std::size_t>(CDebugSettings::Instance()->limitLogCount()));
     struct stat info {};
-    if (::fstat(indexerFileStream, &info) != 0) {
+    if (::fstat(indexerFileStream.Get(), &info) != 0) {
         throw engine::IOException("cannot read log index " + indexerFileName + ": " + std::strerror(errno));
     }
     std::string text(static_cast<std::size_t>(info.st_size), '\0');
     std::size_t size = 0;
     while (size < text.size()) {
-        const ssize_t n =
-            ::pread(indexerFileStream, text.data() + size, text.size() - size, static_cast<off_t>(size));
+        const ssize_t n = ::pread(indexerFileStream.Get(), text.data() + size, text.size() - size,
+                                  static_cast<off_t>(size));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         size += static_cast<std::size_t>(n);

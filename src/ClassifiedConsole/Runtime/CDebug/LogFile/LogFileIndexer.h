@@ -8,6 +8,7 @@
 
 #include "ClassifiedConsole/Runtime/CDebug/LogFile/LogReader.h"
 #include "ClassifiedConsole/Runtime/CDebug/LogFile/LogStreamWriter.h"
+#include "platform/engine/FileDescriptor.h"
 
 // One archive's index file "_Indexer_": one line per record, in the order written. The entries are read
 // only when a count or an entry is asked for; appends are counted without reading the file. Every
@@ -44,7 +45,7 @@ public:
 private:
     void EnsureLoaded();
 
-    int indexerFileStream = -1;
+    engine::FileDescriptor indexerFileStream;
     std::optional<LogStreamWriter> indexerWriter;
     int32_t _tempLogCount = 0;
     bool hasInit = false;

@@ -98,13 +98,8 @@ private:
 LogIO::LogIO(std::string logFilePath) : logFileName(std::move(logFilePath)) {
     const std::filesystem::path folder = std::filesystem::path(logFileName).parent_path();
     if (!folder.empty() && !std::filesystem::exists(folder)) std::filesystem::create_directories(folder);
-    writeBaseStream = OpenOrThrow(logFileName, O_WRONLY);
-    try {
-        readBaseStream = OpenOrThrow(logFileName, O_RDONLY);
-    } catch (...) {
-        ::close(writeBaseStream);
-        throw;
-    }
+    writeBaseStream.Reset(OpenOrThrow(logFileName, O_WRONLY));
+    readBaseStream.Reset(OpenOrThrow(logFileName, O_RDONLY));
 }
 
 LogIO::~LogIO() {
@@ -118,30 +113,30 @@ std::optional<LogReader> LogIO::WriteLog(const LogWriter& log) {
 }
 
 std::optional<LogReader> LogIO::WriteLogWithoutName(const LogWriter& log) {
-    if (writeBaseStream < 0) return std::nullopt;
-    if (!_streamWriter) _streamWriter.emplace(writeBaseStream);
+    if (!writeBaseStream) return std::nullopt;
+    if (!_streamWriter) _streamWriter.emplace(writeBaseStream.Get());
     return log.WriteWithoutName(&*_streamWriter);
 }
 
 std::string LogIO::ReadLog(int64_t startIndex, int32_t length) {
     readerSB.clear();
-    if (length <= 0 || readBaseStream < 0 || startIndex < 0) return {};
+    if (length <= 0 || !readBaseStream || startIndex < 0) return {};
     struct stat info {};
-    if (::fstat(readBaseStream, &info) != 0 || info.st_size <= startIndex) return {};
-    const int64_t offset = SkipByteOrderMark(readBaseStream, startIndex);
+    if (::fstat(readBaseStream.Get(), &info) != 0 || info.st_size <= startIndex) return {};
+    const int64_t offset = SkipByteOrderMark(readBaseStream.Get(), startIndex);
     // Enough bytes for length units, and a few more so that the last character decodes as it was written.
     const int64_t wanted = std::min<int64_t>(info.st_size - offset, MaxBytesPerUnit * length + 3);
     if (wanted <= 0) return {};
     readerSB.resize(static_cast<std::size_t>(wanted));
-    readerSB.resize(ReadAt(readBaseStream, readerSB.data(), readerSB.size(), offset));
+    readerSB.resize(ReadAt(readBaseStream.Get(), readerSB.data(), readerSB.size(), offset));
     readerSB.resize(engine::utf::Utf8Offset(readerSB, static_cast<std::size_t>(length)));
     return readerSB;
 }
 
 std::string LogIO::ReadLog(int64_t startIndex, std::string_view endToken) {
-    if (readBaseStream < 0 || startIndex < 0) return {};
-    startIndex = SkipByteOrderMark(readBaseStream, startIndex);
-    LineReader reader(readBaseStream, startIndex);
+    if (!readBaseStream || startIndex < 0) return {};
+    startIndex = SkipByteOrderMark(readBaseStream.Get(), startIndex);
+    LineReader reader(readBaseStream.Get(), startIndex);
     std::string text;
     std::string line;
     bool collected = false;
@@ -159,9 +154,9 @@ std::string LogIO::ReadLog(int64_t startIndex, std::string_view endToken) {
 }
 
 std::string LogIO::ReadLines(int64_t startIndex, int32_t lineCount) {
-    if (lineCount <= 0 || readBaseStream < 0 || startIndex < 0) return {};
-    startIndex = SkipByteOrderMark(readBaseStream, startIndex);
-    LineReader reader(readBaseStream, startIndex);
+    if (lineCount <= 0 || !readBaseStream || startIndex < 0) return {};
+    startIndex = SkipByteOrderMark(readBaseStream.Get(), startIndex);
+    LineReader reader(readBaseStream.Get(), startIndex);
     std::string text;
     std::string line;
     for (int32_t i = 0; i < lineCount; ++i) {
@@ -175,8 +170,6 @@ std::string LogIO::ReadLines(int64_t startIndex, int32_t lineCount) {
 
 void LogIO::ReleaseIO() {
     if (_streamWriter) _streamWriter->Close();
-    if (writeBaseStream >= 0) ::close(writeBaseStream);
-    if (readBaseStream >= 0) ::close(readBaseStream);
-    writeBaseStream = -1;
-    readBaseStream = -1;
+    writeBaseStream.Reset();
+    readBaseStream.Reset();
 }

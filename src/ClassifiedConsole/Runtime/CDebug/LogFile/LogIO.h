@@ -7,6 +7,7 @@
 
 #include "ClassifiedConsole/Runtime/CDebug/LogFile/LogReader.h"
 #include "ClassifiedConsole/Runtime/CDebug/LogFile/LogStreamWriter.h"
+#include "platform/engine/FileDescriptor.h"
 
 struct LogWriter;
 
@@ -37,8 +38,8 @@ public:
     void ReleaseIO();
 
 private:
-    int writeBaseStream = -1;
-    int readBaseStream = -1;
+    engine::FileDescriptor writeBaseStream;
+    engine::FileDescriptor readBaseStream;
     std::optional<LogStreamWriter> _streamWriter;
     std::string readerSB;
 };
