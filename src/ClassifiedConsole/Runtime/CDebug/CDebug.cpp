@@ -1,6 +1,5 @@
 #include "ClassifiedConsole/Runtime/CDebug/CDebug.h"
 
-#include <pthread.h>
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -13,6 +12,7 @@
 #include "ClassifiedConsole/Runtime/CDebug/LogLock.h"
 #include "ClassifiedConsole/Runtime/CDebug/LogWriterFactory.h"
 #include "ClassifiedConsole/Runtime/CDebugSettings.h"
+#include "platform/engine/LateThreadLocal.h"
 #include "platform/engine/Utf.h"
 
 namespace {
@@ -31,27 +31,11 @@ struct ThreadSlots {
     std::size_t depth = 0;
 };
 
-// A plain pointer, so that the slots outlive the thread's thread_local objects, whose destructors may
-// still log. A thread-specific-data destructor frees them; those run after every thread_local destructor
-// of the thread, and a record filed later still allocates them again, to be freed in the next round.
-thread_local ThreadSlots* t_slots = nullptr;
+// The slots outlive the thread's thread_local objects, whose destructors may still log.
 thread_local bool t_filing = false;
 
-void FreeSlots(void* slots) {
-    delete static_cast<ThreadSlots*>(slots);
-    t_slots = nullptr;
-}
-
 ThreadSlots& Slots() {
-    if (t_slots != nullptr) return *t_slots;
-    static const auto key = [] {
-        pthread_key_t created{};
-        const bool ok = ::pthread_key_create(&created, &FreeSlots) == 0;
-        return std::make_pair(created, ok);
-    }();
-    t_slots = new ThreadSlots();
-    if (key.second) ::pthread_setspecific(key.first, t_slots);
-    return *t_slots;
+    return engine::LateThreadLocal<ThreadSlots>::Get();
 }
 
 class SlotLease {

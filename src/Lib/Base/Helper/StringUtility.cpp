@@ -1,19 +1,21 @@
 #include "Lib/Base/Helper/StringUtility.h"
 
+#include "platform/engine/LateThreadLocal.h"
+
 namespace {
 
 constexpr std::size_t kBuilderCapacity = 1024;
 
 thread_local bool tlsBuilderInUse = false;
 
-// The builder lives as long as its thread; a function-local thread_local frees it at thread exit.
+struct Builder {
+    Builder() { text.reserve(kBuilderCapacity); }
+    std::string text;
+};
+
+// Outlives the thread's thread_local objects, so their destructors may still log through it.
 std::string& ThreadBuilder() {
-    thread_local std::string builder = [] {
-        std::string text;
-        text.reserve(kBuilderCapacity);
-        return text;
-    }();
-    return builder;
+    return engine::LateThreadLocal<Builder>::Get().text;
 }
 
 constexpr char32_t kReplacement = 0xFFFD;

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "platform/engine/Exceptions.h"
+#include "platform/engine/LateThreadLocal.h"
 #include "platform/engine/Utf.h"
 
 namespace {
@@ -33,13 +34,15 @@ void StripLeadingZeros(Decimal& number) {
     if (number.digits.empty()) number.scale = 0;
 }
 
-// One reused number per thread, so formatting allocates nothing but its result.
+struct ScratchNumber {
+    ScratchNumber() { number.digits.reserve(1400); }
+    Decimal number;
+};
+
+// One reused number per thread, so formatting allocates nothing but its result; it outlives the thread's
+// thread_local objects, whose destructors may still format.
 Decimal& ScratchDecimal() {
-    thread_local Decimal scratch = [] {
-        Decimal number;
-        number.digits.reserve(1400);
-        return number;
-    }();
+    Decimal& scratch = engine::LateThreadLocal<ScratchNumber>::Get().number;
     scratch.negative = false;
     scratch.digits.clear();
     scratch.scale = 0;

@@ -292,3 +292,27 @@ TEST(StringUtilityEdits, IntegerParsing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Joins and formats text when destroyed, as a thread_local that logs at thread exit would.
+struct FormatsWhenDestroyed {
+    ~FormatsWhenDestroyed() {
+        if (out != nullptr) *out = StringUtility::Combine("late ", 7) + StringUtility::Format("|{0:F2}", 1.5);
+    }
+    std::string* out = nullptr;
+};
+
+}  // namespace
+
+TEST(StringUtility, ThreadLocalDestructorsMayStillJoinAndFormat) {
+    std::string late;
+    std::thread worker([&late] {
+        // Constructed before the thread's first join, so destroyed after the builder was first used.
+        thread_local FormatsWhenDestroyed formats;
+        formats.out = &late;
+        EXPECT_EQ(StringUtility::Combine("first ", 1) + StringUtility::Format("{0:F2}", 0.5), "first 10.50");
+    });
+    worker.join();
+    EXPECT_EQ(late, "late 7|1.50");
+}
