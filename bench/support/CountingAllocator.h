@@ -1,14 +1,12 @@
 #pragma once
 
-#include <cstdint>
+// Every benchmark binary links the tests' counting operator new and delete: each allocation of the
+// process is counted on the thread that makes it.
+#include "support/AllocationCounter.h"
 
-// Linked into every benchmark binary: it replaces the global operator new and delete so that each
-// allocation of the process is counted on the thread that makes it.
 namespace bench {
 
-// The operator new calls made so far on the calling thread.
-std::uint64_t Allocations();
-// The bytes those calls asked for.
-std::uint64_t AllocatedBytes();
+using lunvar::test::AllocatedBytes;
+using lunvar::test::Allocations;
 
 }  // namespace bench

@@ -10,15 +10,21 @@
 namespace {
 
 thread_local std::uint64_t t_allocations = 0;
+thread_local std::uint64_t t_bytes = 0;
+
+void Count(std::size_t size) {
+    ++t_allocations;
+    t_bytes += size;
+}
 
 void* Allocate(std::size_t size) {
-    ++t_allocations;
+    Count(size);
     if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
     throw std::bad_alloc();
 }
 
 void* AllocateAligned(std::size_t size, std::align_val_t alignment) {
-    ++t_allocations;
+    Count(size);
     const auto align = std::max(static_cast<std::size_t>(alignment), sizeof(void*));
     void* p = nullptr;
     if (::posix_memalign(&p, align, size == 0 ? 1 : size) != 0) throw std::bad_alloc();
@@ -33,6 +39,10 @@ std::uint64_t Allocations() {
     return t_allocations;
 }
 
+std::uint64_t AllocatedBytes() {
+    return t_bytes;
+}
+
 }  // namespace lunvar::test
 
 void* operator new(std::size_t size) {
@@ -42,11 +52,11 @@ void* operator new[](std::size_t size) {
     return Allocate(size);
 }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    ++t_allocations;
+    Count(size);
     return std::malloc(size == 0 ? 1 : size);
 }
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    ++t_allocations;
+    Count(size);
     return std::malloc(size == 0 ? 1 : size);
 }
 void* operator new(std::size_t size, std::align_val_t alignment) {
