@@ -21,6 +21,9 @@ std::string ToUtf8(std::u16string_view utf16);
 // pair gives the start of that character; an offset at or past the end gives utf8.size().
 std::size_t Utf8Offset(std::string_view utf8, std::size_t utf16Offset);
 
+// Appends one character as UTF-8; a surrogate or a value above U+10FFFF appends U+FFFD.
+void AppendUtf8(std::string& out, char32_t codePoint);
+
 bool IsValid(std::string_view utf8);
 // The text with every invalid subpart replaced by U+FFFD; valid text comes back unchanged.
 std::string Sanitize(std::string_view utf8);

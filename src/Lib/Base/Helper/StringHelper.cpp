@@ -8,6 +8,7 @@
 
 #include "Lib/Base/Helper/NamedArgumentException.h"
 #include "platform/engine/Exceptions.h"
+#include "platform/engine/Utf.h"
 
 namespace {
 
@@ -41,24 +42,6 @@ CodePoint DecodeFirst(std::string_view text) {
         value = (value << 6) | (byte(i) & 0x3F);
     }
     return {value, length};
-}
-
-void Encode(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
 }
 
 char32_t ToUpper(char32_t c) {
@@ -122,7 +105,7 @@ std::string StringHelper::ToUpperFirst(std::string_view source) {
     if (first.length == 0) return std::string(source);
     std::string result;
     result.reserve(source.size() + 1);
-    Encode(result, ToUpper(first.value));
+    engine::utf::AppendUtf8(result, ToUpper(first.value));
     result.append(source.substr(first.length));
     return result;
 }

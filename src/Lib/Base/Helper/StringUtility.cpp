@@ -1,6 +1,7 @@
 #include "Lib/Base/Helper/StringUtility.h"
 
 #include "platform/engine/LateThreadLocal.h"
+#include "platform/engine/Utf.h"
 
 namespace {
 
@@ -18,31 +19,6 @@ std::string& ThreadBuilder() {
     return engine::LateThreadLocal<Builder>::Get().text;
 }
 
-constexpr char32_t kReplacement = 0xFFFD;
-
-bool IsSurrogate(char32_t c) {
-    return c >= 0xD800 && c <= 0xDFFF;
-}
-
-void AppendCodePoint(std::string& out, char32_t c) {
-    if (IsSurrogate(c) || c > 0x10FFFF) c = kReplacement;
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-}
-
 }  // namespace
 
 namespace string_utility_detail {
@@ -56,23 +32,24 @@ void AppendUnits(std::string& out, std::u16string_view text) {
         const char32_t unit = text[i];
         const bool high = unit >= 0xD800 && unit <= 0xDBFF;
         if (high && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            AppendCodePoint(out, 0x10000 + ((unit - 0xD800) << 10) + (char32_t{text[i + 1]} - 0xDC00));
+            engine::utf::AppendUtf8(out,
+                                    0x10000 + ((unit - 0xD800) << 10) + (char32_t{text[i + 1]} - 0xDC00));
             ++i;
         } else {
             // An unpaired surrogate becomes U+FFFD there.
-            AppendCodePoint(out, unit);
+            engine::utf::AppendUtf8(out, unit);
         }
     }
 }
 
 void AppendUnits(std::string& out, std::u32string_view text) {
-    for (const char32_t c : text) AppendCodePoint(out, c);
+    for (const char32_t c : text) engine::utf::AppendUtf8(out, c);
 }
 
 void AppendUnits(std::string& out, std::wstring_view text) {
     // Wide text is UTF-32 on the platforms the client runs on.
     static_assert(sizeof(wchar_t) == sizeof(char32_t));
-    for (const wchar_t c : text) AppendCodePoint(out, static_cast<char32_t>(c));
+    for (const wchar_t c : text) engine::utf::AppendUtf8(out, static_cast<char32_t>(c));
 }
 
 void AppendBool(std::string& out, bool value) {
