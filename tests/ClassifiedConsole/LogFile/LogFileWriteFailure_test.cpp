@@ -7,33 +7,13 @@
 #include "ClassifiedConsole/Runtime/CDebug/LogFile/ManagedLogFile.h"
 #include "LogFileTestSupport.h"
 #include "platform/engine/Exceptions.h"
+#include "support/FileSizeLimit.h"
 
 namespace {
 
 using namespace logfile_test;
 
-// A file size limit, as a full disk cuts a write short: the write past it fails with EFBIG instead of
-// raising SIGXFSZ, which is ignored while the limit holds.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &_saved);
-        _signal = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = _saved;
-        limit.rlim_cur = bytes;
-        EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &_saved);
-        std::signal(SIGXFSZ, _signal);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit _saved{};
-    void (*_signal)(int) = SIG_DFL;
-};
+using lunvar::test::FileSizeLimit;
 
 class LogFileWriteFailureTest : public LogFileTest {
 protected:

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "support/EngineFixture.h"
+#include "support/FileSizeLimit.h"
 
 namespace {
 
@@ -53,27 +54,7 @@ TEST_F(AtomicWriteTest, ReplacesTheWholeFileAndLeavesNoTemporary) {
     EXPECT_EQ(Names(temp.path()), std::vector<std::string>{"设置\n\t.json"});
 }
 
-// Keeps the file-size limit (a full disk, as far as one write can tell) for the test's duration only.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &_saved);
-        _oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limited = _saved;
-        limited.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &_saved);
-        std::signal(SIGXFSZ, _oldHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit _saved{};
-    void (*_oldHandler)(int) = SIG_DFL;
-};
+using lunvar::test::FileSizeLimit;
 
 TEST_F(AtomicWriteTest, AFailedStepLeavesTheOldFileAndNoTemporary) {
     const fs::path target = temp.path() / "cache.bin";
