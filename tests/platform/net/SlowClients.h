@@ -1,12 +1,14 @@
 #pragma once
 
 #include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -18,15 +20,18 @@
 // Clients that connect to a listener on 127.0.0.1 and then send nothing, or next to nothing.
 namespace slowclients {
 
-// A connection to 127.0.0.1:port from the loopback address `from`.
+// A connection to 127.0.0.1:port from the loopback address `from`. The local port is chosen at connect
+// time (IP_BIND_ADDRESS_NO_PORT), so ports held by other tests' closed connections do not run out.
 inline net::Socket Connect(int port, const char* from = "127.0.0.1") {
     auto socket = net::Socket::Open(AF_INET, SOCK_STREAM);
     sockaddr_in local = nettest::Loopback(0);
     ::inet_pton(AF_INET, from, &local.sin_addr);
     const sockaddr_in address = nettest::Loopback(port);
+    const int on = 1;
+    ::setsockopt(socket.fd(), IPPROTO_IP, IP_BIND_ADDRESS_NO_PORT, &on, sizeof on);
     if (::bind(socket.fd(), reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0 ||
         ::connect(socket.fd(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
-        throw std::runtime_error("connect failed");
+        throw std::runtime_error(std::string("connect failed: ") + std::strerror(errno));
     return socket;
 }
 
