@@ -115,7 +115,8 @@ TEST_F(UiModelTest, ScenesAuthorEveryFieldOfTheUiAndRendererComponents) {
     EXPECT_EQ(engine::EventSystem::current(), events);
     EXPECT_EQ(events->currentSelected(), &Object("Quit"));
     EXPECT_EQ(events->pixelDragThreshold, 4);
-    EXPECT_TRUE(Object("Label").transform().name() == "Transform");
+    EXPECT_EQ(dynamic_cast<engine::RectTransform*>(&Object("Label").transform()), nullptr)
+        << "a plain transform is no rectangle transform";
 }
 
 TEST_F(UiModelTest, BadEnumerationsAndAssetsKeepTheDefaultsWithAWarning) {
