@@ -252,6 +252,10 @@ TEST_F(UiModelTest, RenderersKeepACopyOfTheirPropertyBlockAndOfTheirOwnMaterial)
     EXPECT_EQ(renderer->sharedMaterial(), own);
     own->SetFloat("_Flash", 3.0f);
     EXPECT_EQ(shared->GetFloat("_Flash"), 0.0f);
+    auto* other = engine::Asset::Create<engine::Material>();
+    renderer->sharedMaterial(other);
+    EXPECT_NE(renderer->material(), own);
+    EXPECT_NE(renderer->material(), other);
 }
 
 TEST_F(UiModelTest, ParticleSystemsAndAnimatorsAreAuthoredWithTheirAssets) {
