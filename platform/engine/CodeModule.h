@@ -10,6 +10,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/engine/BuiltinResources.h"
+
 namespace engine {
 
 class Asset;
@@ -54,9 +56,13 @@ struct TypeInfo {
     TypeKind kind = TypeKind::Component;
     std::string name;
     std::function<std::unique_ptr<Component>()> createComponent;
+    // Whether a component is of this type (or derives from it).
+    std::function<bool(const Component&)> isInstance;
     std::function<void(Component&, const FieldReader&)> applyComponentFields;
     std::function<std::unique_ptr<Asset>()> createAsset;
     std::function<void(Asset&, const FieldReader&)> applyAssetFields;
+    // The built-in resource of this type by name (BuiltinResources::Load), or nullptr.
+    std::function<Asset*(const std::string&)> loadBuiltin;
     std::optional<EnumInfo> enumeration;
 };
 
@@ -76,6 +82,7 @@ public:
         info.kind = TypeKind::Component;
         info.name = std::move(typeName);
         info.createComponent = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+        info.isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
         info.applyComponentFields = [apply](Component& c, const FieldReader& r) {
             if (apply) {
                 apply(static_cast<T&>(c), r);
@@ -92,6 +99,7 @@ public:
         info.kind = TypeKind::Asset;
         info.name = std::move(typeName);
         info.createAsset = [] { return std::unique_ptr<Asset>(std::make_unique<T>()); };
+        info.loadBuiltin = [](const std::string& name) -> Asset* { return BuiltinResources::Load<T>(name); };
         info.applyAssetFields = [apply](Asset& a, const FieldReader& r) {
             if (apply) {
                 apply(static_cast<T&>(a), r);
