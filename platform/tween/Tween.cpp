@@ -3,8 +3,10 @@
 #include <utility>
 
 #include "platform/engine/Exceptions.h"
+#include "platform/engine/Handle.h"
 #include "platform/engine/MainThread.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/SpriteRenderer.h"
 #include "platform/engine/Transform.h"
 #include "platform/tasks/CompletionSource.h"
 #include "platform/tween/detail/Runner.h"
@@ -99,6 +101,17 @@ Tween Rotate(engine::Transform& transform, const glm::vec3& endAngles, float dur
     auto core = std::make_shared<detail::RotateTween>(transform, endAngles, duration, mode);
     core->target = transform.Control();
     return Start(std::move(core));
+}
+
+Tween Fade(engine::SpriteRenderer& renderer, float endAlpha, float duration) {
+    // Through a handle, so that a retargeted tween never writes a destroyed renderer either.
+    const engine::Handle<engine::SpriteRenderer> handle(&renderer);
+    return To([handle] { return handle ? handle->color.a : 0.0f; },
+              [handle](float alpha) {
+                  if (handle) handle->color.a = alpha;
+              },
+              endAlpha, duration)
+        .SetTarget(&renderer);
 }
 
 std::vector<Tween> TweensOf(const engine::Object& target) {

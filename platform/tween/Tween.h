@@ -28,6 +28,7 @@
 
 namespace engine {
 class Object;
+class SpriteRenderer;
 class Transform;
 }  // namespace engine
 
@@ -118,8 +119,10 @@ Tween To(std::function<float()> getter, std::function<void(float)> setter, float
 Tween Rotate(engine::Transform& transform, const glm::vec3& endAngles, float duration,
              RotateMode mode = RotateMode::Shortest);
 
-// An alpha tween of a sprite renderer's colour belongs here, as a float tween through To whose target is
-// the renderer, once the engine has sprite renderers.
+// A tween of the alpha of a sprite renderer's colour toward endAlpha over duration seconds; red, green and
+// blue stay as they are at each step. The start alpha is read at the first update. Its target is the
+// renderer; it stops (killed) once the renderer is destroyed.
+Tween Fade(engine::SpriteRenderer& renderer, float endAlpha, float duration);
 
 // ---------------------------------------------------------------------------------------------------------
 // Finding and killing by target
