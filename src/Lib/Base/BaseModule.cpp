@@ -4,6 +4,7 @@
 #include "Lib/Base/BuildType.h"
 #include "Lib/Base/GamePackConfig.h"
 #include "Lib/Base/Log/LoggerType.h"
+#include "Lib/Base/MaterialPropertyType.h"
 #include "Lib/Base/PlatformType.h"
 #include "Lib/Base/ResLoadMode.h"
 #include "Lib/Base/SdkType.h"
@@ -19,6 +20,7 @@ void RegisterBaseModule() {
     module.AddEnum(BuildTypeEnumInfo());
     module.AddEnum(SdkTypeEnumInfo());
     module.AddEnum(ResLoadModeEnumInfo());
+    module.AddEnum(MaterialPropertyTypeEnumInfo());
     module.AddAsset<GamePackConfig>(GamePackConfig::ResourceName);
     engine::TypeRegistry::Register(std::move(module));
 }

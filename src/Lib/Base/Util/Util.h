@@ -6,11 +6,16 @@
 #include <type_traits>
 #include <typeinfo>
 
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
 #include "Lib/Base/Helper/StringUtility.h"
 
 namespace engine {
 struct EnumInfo;
 struct TypeInfo;
+class Object;
+class Transform;
 }  // namespace engine
 
 // Display labels. A type declares its label with an ADL function on its own identity, which a derived
@@ -38,10 +43,28 @@ concept LabelledEnum = requires(E e) {
 
 }  // namespace util_detail
 
-// Text and number helpers; the scene helpers join this class elsewhere.
+// Text, number and scene helpers. The scene members run on the main thread only.
 class Util {
 public:
     Util() = delete;
+
+    // ---- Scene: rotations, scale, destruction -----------------------------------------------------------
+
+    // A rotation turning toward target in the X-Y plane: angle = atan2(dx, dy) x -57.29578 degrees (a
+    // target straight above gives 0, one to the right -90), applied as the Euler angles scale x angle.
+    // The z components of the positions are not read.
+    static glm::quat LookAtPosi(const glm::vec3& origi, const glm::vec3& target, const glm::vec3& scale);
+    // The local Euler angles (each in [0, 360), y negated when the hierarchy mirrors X) that give self the
+    // world rotation globalRotation (Euler degrees). self needs a parent: NullReferenceException otherwise.
+    static glm::vec3 GlobalRotationToLocal(const engine::Transform& self, const glm::vec3& globalRotation);
+    // While the application plays, deferred destruction; otherwise (edit mode) at once.
+    static void SmartDestroy(engine::Object* obj);
+    // Releases an asset handle when it is present and still valid; otherwise does nothing. Any handle
+    // type with IsValid() and Release() serves.
+    template <class AssetHandle>
+    static void ForceRelease(AssetHandle* handle) {
+        if (handle != nullptr && handle->IsValid()) handle->Release();
+    }
 
     // `count` tab characters.
     static std::string T(uint32_t count) { return std::string(count, '\t'); }
@@ -87,6 +110,9 @@ public:
     static std::string Convert(int32_t num);
 
 private:
+    // The local scales multiplied component by component up to the root.
+    static glm::vec3 GetGlobalScale(const engine::Transform& transform);
+
     static std::string TypeFullName(const std::type_info& type);
     static std::string RegisteredMemberLabel(std::string_view enumFullName, const std::string& text);
 };
