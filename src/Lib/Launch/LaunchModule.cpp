@@ -1,0 +1,12 @@
+#include "Lib/Launch/LaunchModule.h"
+
+#include "Lib/Launch/SetWindowTitle.h"
+#include "platform/engine/CodeModule.h"
+#include "platform/engine/TypeRegistry.h"
+
+void RegisterLaunchModule() {
+    if (engine::TypeRegistry::IsRegistered(LaunchModuleName)) return;
+    engine::CodeModule module(LaunchModuleName);
+    module.AddComponent<SetWindowTitle>("SetWindowTitle");
+    engine::TypeRegistry::Register(std::move(module));
+}
