@@ -1,0 +1,97 @@
+// Cost of one frame with N float tweens running (each reads nothing and writes one float per frame),
+// against a frame without tweens as the floor. Prints per frame the time, the allocations and the bytes
+// allocated (counted by the operator new of this binary), then the cost per tween over the floor.
+//
+//   Tween_bench [benchmark flags]
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Engine.h"
+#include "platform/tween/Tween.h"
+#include "support/BenchEngine.h"
+#include "support/CountingAllocator.h"
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+// Long enough that no tween ends while it is measured.
+constexpr float kDuration = 36'000;
+// Enough frames for every tween to have had its first update and every list its steady capacity.
+constexpr int kWarmUp = 8;
+
+void BM_FrameWithTweens(benchmark::State& state) {
+    const auto count = static_cast<std::size_t>(state.range(0));
+    std::vector<float> values(count, 0.0f);
+    std::vector<tween::Tween> tweens;
+    tweens.reserve(count);
+    for (float& value : values) {
+        tweens.push_back(
+            tween::To([&value] { return value; }, [&value](float v) { value = v; }, 1, kDuration));
+    }
+    for (int i = 0; i < kWarmUp; ++i) engine::Engine::Frame(kFrame);
+
+    const std::uint64_t allocations = bench::Allocations();
+    const std::uint64_t bytes = bench::AllocatedBytes();
+    for (auto _ : state) engine::Engine::Frame(kFrame);
+    const auto frames = static_cast<double>(state.iterations());
+    state.counters["allocs/frame"] = static_cast<double>(bench::Allocations() - allocations) / frames;
+    state.counters["bytes/frame"] = static_cast<double>(bench::AllocatedBytes() - bytes) / frames;
+    if (count > 0 && values[0] <= 0.0f) state.SkipWithError("the tweens did not run");
+
+    for (const auto& t : tweens) t.Kill();
+    engine::Engine::Frame(kFrame);
+}
+BENCHMARK(BM_FrameWithTweens)->Arg(0)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+class FloorReporter : public benchmark::ConsoleReporter {
+public:
+    FloorReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) != 0 ? OO_ColorTabular : OO_Tabular) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
+            _nanoseconds[run.run_name.args] = run.GetAdjustedRealTime() * 1000.0;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void PrintPerTween() const {
+        const auto floor = _nanoseconds.find("0");
+        if (floor == _nanoseconds.end()) return;
+        for (const char* count : {"1000", "10000"}) {
+            const auto run = _nanoseconds.find(count);
+            if (run == _nanoseconds.end()) continue;
+            const double n = std::stod(count);
+            std::printf("frame of %5s tweens: %9.1f us, floor %6.1f us, %.1f ns per tween\n", count,
+                        run->second / 1000.0, floor->second / 1000.0, (run->second - floor->second) / n);
+        }
+        std::fflush(stdout);
+    }
+
+private:
+    std::map<std::string, double> _nanoseconds;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bench::BenchEngine::Boot("lunvar-tween-bench");
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        bench::BenchEngine::ShutDown();
+        return 1;
+    }
+    FloorReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintPerTween();
+    benchmark::Shutdown();
+    bench::BenchEngine::ShutDown();
+    return 0;
+}
