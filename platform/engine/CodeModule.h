@@ -54,6 +54,8 @@ struct TypeInfo {
     TypeKind kind = TypeKind::Component;
     std::string name;
     std::function<std::unique_ptr<Component>()> createComponent;
+    // Whether a component is of this type (or derives from it).
+    std::function<bool(const Component&)> isInstance;
     std::function<void(Component&, const FieldReader&)> applyComponentFields;
     std::function<std::unique_ptr<Asset>()> createAsset;
     std::function<void(Asset&, const FieldReader&)> applyAssetFields;
@@ -76,6 +78,7 @@ public:
         info.kind = TypeKind::Component;
         info.name = std::move(typeName);
         info.createComponent = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+        info.isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
         info.applyComponentFields = [apply](Component& c, const FieldReader& r) {
             if (apply) {
                 apply(static_cast<T&>(c), r);

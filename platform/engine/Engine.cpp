@@ -4,9 +4,11 @@
 #include <filesystem>
 
 #include "platform/engine/EngineLog.h"
+#include "platform/engine/EngineModule.h"
 #include "platform/engine/Exceptions.h"
 #include "platform/engine/MainThread.h"
 #include "platform/engine/PlayerPreferences.h"
+#include "platform/engine/ProjectSettings.h"
 #include "platform/engine/detail/EngineState.h"
 #include "platform/engine/detail/WorldHooks.h"
 
@@ -56,6 +58,8 @@ void Engine::Boot(BootOptions options) {
     s.booted = true;
     ++s.bootId;
     PlayerPreferences::Load();
+    ProjectSettings::Load();
+    RegisterEngineModule();
     detail::WorldBoot();
 }
 

@@ -23,6 +23,7 @@ LUNVAR_DECLARE_EXCEPTION(ArgumentOutOfRangeException, ArgumentException);
 LUNVAR_DECLARE_EXCEPTION(NullReferenceException, Exception);
 LUNVAR_DECLARE_EXCEPTION(InvalidOperationException, Exception);
 LUNVAR_DECLARE_EXCEPTION(IndexOutOfRangeException, Exception);
+LUNVAR_DECLARE_EXCEPTION(InvalidCastException, Exception);
 LUNVAR_DECLARE_EXCEPTION(FormatException, Exception);
 LUNVAR_DECLARE_EXCEPTION(KeyNotFoundException, Exception);
 LUNVAR_DECLARE_EXCEPTION(DuplicateKeyException, ArgumentException);

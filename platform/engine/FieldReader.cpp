@@ -1,6 +1,7 @@
 #include "platform/engine/FieldReader.h"
 
 #include "platform/engine/EngineLog.h"
+#include "platform/engine/TypeRegistry.h"
 
 namespace engine {
 
@@ -18,11 +19,6 @@ const FieldReader::Json* FieldReader::Find(std::string_view key) const {
     return &*it;
 }
 
-SceneObject* FieldReader::ResolveField(std::string_view key) const {
-    const Json* value = Find(key);
-    return value != nullptr ? ResolveValue(key, *value) : nullptr;
-}
-
 SceneObject* FieldReader::ResolveValue(std::string_view key, const Json& value) const {
     if (value.is_null()) return nullptr;
     const auto ref = value.is_object() ? value.find("ref") : value.end();
@@ -37,6 +33,20 @@ SceneObject* FieldReader::ResolveValue(std::string_view key, const Json& value) 
                               std::string(key) + "' of " + _context);
     }
     return target;
+}
+
+Component* FieldReader::ComponentByTypeName(const SceneObject& object, std::string_view typeName) {
+    const TypeInfo* type = TypeRegistry::FindComponentType(typeName);
+    if (type == nullptr || !type->isInstance) return nullptr;
+    for (Component* c : object.GetAllComponents()) {
+        if (c->IsAlive() && type->isInstance(*c)) return c;
+    }
+    return nullptr;
+}
+
+void FieldReader::WarnUnresolved(std::string_view key, std::string_view name) const {
+    EngineLog::LogWarning("[Serialization] Unresolved asset '" + std::string(name) + "' in field '" +
+                          std::string(key) + "' of " + _context);
 }
 
 void FieldReader::WarnWrongType(std::string_view key, std::string_view detail) const {

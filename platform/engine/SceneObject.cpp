@@ -31,6 +31,16 @@ SceneObject* SceneObject::Instantiate(const nlohmann::ordered_json& document, Tr
     return &detail::World::PlaceTree(std::move(roots.front()), parent);
 }
 
+SceneObject* SceneObject::FindWithTag(std::string_view tag) {
+    return detail::World::FindWithTag(tag, nullptr);
+}
+
+std::vector<SceneObject*> SceneObject::FindObjectsWithTag(std::string_view tag) {
+    std::vector<SceneObject*> result;
+    detail::World::FindWithTag(tag, &result);
+    return result;
+}
+
 Scene* SceneObject::scene() const {
     return detail::World::SceneOf(*this);
 }

@@ -25,6 +25,10 @@ public:
     static SceneObject* Create(std::string name = "SceneObject");
     // The first object with this name that is active in the hierarchy, in any loaded scene, or nullptr.
     static SceneObject* Find(std::string_view name);
+    // The first object with this tag that is active in the hierarchy, in any loaded scene, or nullptr.
+    static SceneObject* FindWithTag(std::string_view tag);
+    // Every such object, in scene order.
+    static std::vector<SceneObject*> FindObjectsWithTag(std::string_view tag);
     // Builds an object tree from a template (a document as in a scene's "objects" list) under parent, or
     // as a root of the active scene. Throws, leaving nothing behind, on an unknown component type.
     static SceneObject* Instantiate(const ObjectTemplate& original, Transform* parent = nullptr);
@@ -88,12 +92,40 @@ public:
         }
         return nullptr;
     }
+    // Every T on this object and below it, depth-first with parents before children and children in
+    // sibling order. Objects inactive in the hierarchy (and all below them) are skipped unless
+    // includeInactive; an inactive object with includeInactive false gives none at all. The list form
+    // clears out first and fills it, so a caller can reuse one list.
+    template <class T>
+    void GetComponentsInChildren(bool includeInactive, std::vector<T*>& out) const {
+        out.clear();
+        if (!includeInactive && !activeInHierarchy()) return;
+        CollectInChildren(includeInactive, out);
+    }
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> result;
+        GetComponentsInChildren(includeInactive, result);
+        return result;
+    }
     // Every component in order, the Transform first.
     std::vector<Component*> GetAllComponents() const;
 
 private:
     friend class detail::World;
     explicit SceneObject(std::string name);
+
+    template <class T>
+    void CollectInChildren(bool includeInactive, std::vector<T*>& out) const {
+        for (const auto& c : _components) {
+            if (auto* typed = dynamic_cast<T*>(c.get()); typed != nullptr && c->IsAlive())
+                out.push_back(typed);
+        }
+        for (int i = 0; i < _transform->childCount(); ++i) {
+            const SceneObject& child = _transform->GetChild(i)->sceneObject();
+            if (includeInactive || child._activeSelf) child.CollectInChildren(includeInactive, out);
+        }
+    }
 
     std::vector<std::unique_ptr<Component>> _components;
     Transform* _transform = nullptr;

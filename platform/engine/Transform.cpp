@@ -22,8 +22,10 @@ float NormalizeDegrees(float degrees) {
 
 }  // namespace
 
-Transform::Transform() {
-    name("Transform");
+Transform::Transform() : Transform("Transform") {}
+
+Transform::Transform(std::string kindName) {
+    name(std::move(kindName));
 }
 
 Transform::~Transform() = default;

@@ -14,7 +14,7 @@ namespace engine {
 // Position, rotation and scale of a scene object, and its place in the hierarchy. Space is left-handed:
 // +X right, +Y up, +Z forward; a positive angle about Y turns +Z towards +X. Euler angles are degrees,
 // applied about Z, then X, then Y, and read back in [0, 360). The transform owns its children's objects.
-class Transform final : public Component {
+class Transform : public Component {
 public:
     Transform();
     ~Transform() override;
@@ -71,6 +71,10 @@ public:
     // Degrees to rotation and back, in this space's convention; ToEuler answers in [0, 360).
     static glm::quat Euler(const glm::vec3& degrees);
     static glm::vec3 ToEuler(const glm::quat& rotation);
+
+protected:
+    // The kinds of transform (RectTransform) name themselves.
+    explicit Transform(std::string kindName);
 
 private:
     friend class detail::World;

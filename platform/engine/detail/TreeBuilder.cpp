@@ -1,7 +1,9 @@
 #include "platform/engine/detail/TreeBuilder.h"
 
+#include "platform/engine/EngineLog.h"
 #include "platform/engine/Exceptions.h"
 #include "platform/engine/FieldReader.h"
+#include "platform/engine/RectTransform.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/TypeRegistry.h"
 #include "platform/engine/detail/World.h"
@@ -23,10 +25,13 @@ std::string NameOf(const Json& object) {
     return it != object.end() && it->is_string() ? it->get<std::string>() : std::string("SceneObject");
 }
 
+bool WantsRectTransform(const Json& doc);
+
 // Checked before anything is built, so that the common errors leave nothing to undo.
 void Validate(const Json& object, const std::string& context) {
     if (!object.is_object()) throw FormatException("An object of " + context + " is not a JSON object");
     const std::string name = NameOf(object);
+    WantsRectTransform(object);
     if (const auto it = object.find("components"); it != object.end()) {
         if (!it->is_array()) throw FormatException("'components' of object '" + name + "' is not an array");
         for (const auto& c : *it) {
@@ -54,10 +59,22 @@ glm::vec3 ReadVec3(const Json& transform, const char* key, glm::vec3 fallback) {
     return {it->at(0).get<float>(), it->at(1).get<float>(), it->at(2).get<float>()};
 }
 
+// "transform": {"type": "RectTransform", ...} makes a UI object; a plain Transform is the default.
+bool WantsRectTransform(const Json& doc) {
+    const auto t = doc.find("transform");
+    if (t == doc.end() || !t->is_object()) return false;
+    const auto type = t->find("type");
+    if (type == t->end() || type->is_null()) return false;
+    if (type->is_string() && *type == "RectTransform") return true;
+    if (type->is_string() && *type == "Transform") return false;
+    throw FormatException("Malformed object '" + NameOf(doc) + "': the transform type must be " +
+                          "\"Transform\" or \"RectTransform\"");
+}
+
 std::unique_ptr<SceneObject> BuildObject(const Json& doc, std::vector<PendingFields>& pending) {
     static const Json noFields = Json::object();
     const std::string name = NameOf(doc);
-    auto object = World::NewDetached(name);
+    auto object = World::NewDetached(name, WantsRectTransform(doc));
     try {
         object->SetActive(doc.value("active", true));
         object->layer(doc.value("layer", 0));
@@ -68,6 +85,9 @@ std::unique_ptr<SceneObject> BuildObject(const Json& doc, std::vector<PendingFie
             transform.localPosition(ReadVec3(*t, "position", glm::vec3(0.0f)));
             transform.localEulerAngles(ReadVec3(*t, "rotation", glm::vec3(0.0f)));
             transform.localScale(ReadVec3(*t, "scale", glm::vec3(1.0f)));
+            if (auto* rect = dynamic_cast<RectTransform*>(&transform)) {
+                rect->ReadFields(FieldReader(*t, {}, "the transform of object '" + name + "'"));
+            }
         }
     } catch (const nlohmann::json::exception& e) {
         throw FormatException("Malformed object '" + name + "': " + e.what());
@@ -117,6 +137,7 @@ std::vector<std::unique_ptr<SceneObject>> TreeBuilder::Build(const Json& objects
             "component '" + p.type->name + "' of object '" + p.objectName + "' in " + context);
         p.type->applyComponentFields(*p.component, reader);
     }
+    for (const auto& p : pending) EngineLog::Guard([&p] { p.component->OnFieldsLoaded(); });
     return roots;
 }
 

@@ -24,7 +24,7 @@ public:
     // A root of the active scene.
     static SceneObject* CreateSceneObject(std::string name);
     // An object outside every scene: it gets no lifecycle calls until it is placed in one.
-    static std::unique_ptr<SceneObject> NewDetached(std::string name);
+    static std::unique_ptr<SceneObject> NewDetached(std::string name, bool rectTransform = false);
     static Component* AddComponent(SceneObject& object, std::unique_ptr<Component> component);
     static void AttachChild(Transform& parent, std::unique_ptr<SceneObject> child);
     static void AttachRoot(Scene& scene, std::unique_ptr<SceneObject> root);
@@ -39,6 +39,8 @@ public:
     static int GetSiblingIndex(const Transform& transform);
     static void SetSiblingIndex(Transform& transform, int index);
     static SceneObject* Find(std::string_view name);
+    // The first active object with the tag; with all, every one of them is appended there as well.
+    static SceneObject* FindWithTag(std::string_view tag, std::vector<SceneObject*>* all);
     static Scene* SceneOf(const SceneObject& object);
 
     static void Destroy(Object* target, double delaySeconds);

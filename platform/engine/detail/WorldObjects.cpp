@@ -5,6 +5,7 @@
 
 #include "platform/engine/Exceptions.h"
 #include "platform/engine/MainThread.h"
+#include "platform/engine/RectTransform.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/detail/WorldState.h"
 
@@ -27,9 +28,10 @@ SceneObject* World::CreateSceneObject(std::string name) {
     return raw;
 }
 
-std::unique_ptr<SceneObject> World::NewDetached(std::string name) {
+std::unique_ptr<SceneObject> World::NewDetached(std::string name, bool rectTransform) {
     std::unique_ptr<SceneObject> object(new SceneObject(std::move(name)));
-    auto transform = std::make_unique<Transform>();
+    std::unique_ptr<Transform> transform =
+        rectTransform ? std::make_unique<RectTransform>() : std::make_unique<Transform>();
     transform->_sceneObject = object.get();
     object->_transform = transform.get();
     object->_components.push_back(std::move(transform));
@@ -175,6 +177,30 @@ SceneObject* World::Find(std::string_view name) {
         }
     }
     return nullptr;
+}
+
+}  // namespace engine::detail
+
+namespace engine::detail {
+
+SceneObject* World::FindWithTag(std::string_view tag, std::vector<SceneObject*>* all) {
+    LUNVAR_ASSERT_MAIN_THREAD("SceneObject::FindWithTag");
+    auto& s = TheWorld();
+    SceneObject* first = nullptr;
+    for (Scene* scene : {s.active.get(), s.kept.get()}) {
+        if (scene == nullptr) continue;
+        for (const auto& root : scene->_roots) {
+            std::vector<SceneObject*> tree;
+            CollectTree(*root, tree);
+            for (SceneObject* o : tree) {
+                if (!o->CompareTag(tag) || o->_destroying || !o->activeInHierarchy()) continue;
+                if (all == nullptr) return o;
+                if (first == nullptr) first = o;
+                all->push_back(o);
+            }
+        }
+    }
+    return first;
 }
 
 }  // namespace engine::detail

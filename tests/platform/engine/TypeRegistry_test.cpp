@@ -63,13 +63,15 @@ TEST_F(TypeRegistryTest, ModulesKeepTheirTypesInOrderOfDefinition) {
 }
 
 TEST_F(TypeRegistryTest, LookupsByKindAcrossModules) {
+    // The engine registers its own module at boot.
+    const size_t before = TypeRegistry::Modules().size();
     TypeRegistry::Register(BaseModule());
     CodeModule hot("Game.Hot");
     hot.AddComponent<Launcher>("Game.Enemy").AddComponent<Launcher>("Lunvar.Other");
     TypeRegistry::Register(std::move(hot));
 
-    ASSERT_EQ(TypeRegistry::Modules().size(), 2u);
-    EXPECT_EQ(TypeRegistry::Modules()[1]->name(), "Game.Hot");
+    ASSERT_EQ(TypeRegistry::Modules().size(), before + 2);
+    EXPECT_EQ(TypeRegistry::Modules()[before + 1]->name(), "Game.Hot");
     const engine::TypeInfo* enemy = TypeRegistry::FindComponentType("Game.Enemy");
     ASSERT_NE(enemy, nullptr);
     EXPECT_NE(dynamic_cast<Launcher*>(enemy->createComponent().get()), nullptr);
