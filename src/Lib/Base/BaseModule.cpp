@@ -4,8 +4,11 @@
 #include "Lib/Base/BuildType.h"
 #include "Lib/Base/GamePackConfig.h"
 #include "Lib/Base/Log/LoggerType.h"
+#include "Lib/Base/LookAtCam.h"
 #include "Lib/Base/MaterialPropertyType.h"
+#include "Lib/Base/PipelineCam.h"
 #include "Lib/Base/PlatformType.h"
+#include "Lib/Base/ReferenceCollector.h"
 #include "Lib/Base/ResLoadMode.h"
 #include "Lib/Base/SdkType.h"
 #include "platform/engine/CodeModule.h"
@@ -22,5 +25,8 @@ void RegisterBaseModule() {
     module.AddEnum(ResLoadModeEnumInfo());
     module.AddEnum(MaterialPropertyTypeEnumInfo());
     module.AddAsset<GamePackConfig>(GamePackConfig::ResourceName);
+    module.AddComponent<ReferenceCollector>("ReferenceCollector");
+    module.AddComponent<LookAtCam>("LookAtCam");
+    module.AddComponent<PipelineCam>("PipelineCam");
     engine::TypeRegistry::Register(std::move(module));
 }

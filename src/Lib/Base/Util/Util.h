@@ -14,9 +14,17 @@
 namespace engine {
 struct EnumInfo;
 struct TypeInfo;
+class BoxCollider2D;
+class Collider2D;
 class Object;
+class RectTransform;
+class SceneObject;
 class Transform;
+struct ContactFilter2D;
 }  // namespace engine
+namespace tween {
+class Tween;
+}
 
 // Display labels. A type declares its label with an ADL function on its own identity, which a derived
 // type does not inherit:
@@ -47,6 +55,39 @@ concept LabelledEnum = requires(E e) {
 class Util {
 public:
     Util() = delete;
+
+    // ---- Scene: alpha, sorting and layers -----------------------------------------------------------------
+
+    // A float tween of the hierarchy's alpha from the canvas renderer's alpha on target itself (read when
+    // the tween first runs; target must carry one) to endValue over duration seconds, through
+    // SetAlpha(target, x, true); snapping rounds every intermediate value. Its target is target, so
+    // tween::Kill(target) stops it. Easing and timing are the tween library's defaults.
+    static tween::Tween FadeAlpha(engine::Transform& target, float endValue, float duration,
+                                  bool snapping = false);
+    // With includeChild: the alpha of every canvas renderer on self and below it, then the colour alpha of
+    // every sprite renderer there, inactive objects included (UI images get their canvas renderers' alpha
+    // only). Without: on self alone, the canvas renderer's alpha, the sprite renderer's and the UI image's
+    // colour alpha, each where present. Red, green and blue stay.
+    static void SetAlpha(engine::Transform& self, float alpha, bool includeChild);
+    // The canvas renderer's alpha on self; 1 without one.
+    static float GetAlpha(const engine::Transform& self);
+    // The sorting layer of the particle effects on self and its active descendants becomes "Role".
+    static void SetEffectSort(engine::SceneObject& self);
+    // Nothing for an absent or destroyed self; otherwise layerValue for self, then for every object active
+    // in the hierarchy from self down (self again), except objects on the layers "DistortionEffect" and
+    // "IgnoreDistortion", which keep theirs. Inactive descendants keep their layers.
+    static void SetLayer(engine::SceneObject* self, int layerValue);
+    // Whether other is among the colliders overlapping self that the physics query answers into the
+    // shared 10-slot OverlapArr with contactFilter2D: beyond the first 10 an overlapping other may go
+    // unfound. Allocates nothing; not re-entrant.
+    static bool OverlapCollider(engine::BoxCollider2D& self, const engine::BoxCollider2D& other);
+    // self as a UI layout transform; null stays null, and any other kind of transform raises
+    // engine::InvalidCastException.
+    static engine::RectTransform* ToUiTransform(engine::Transform* self);
+
+    // The contact filter of OverlapCollider: triggers included, every other criterion off.
+    static const engine::ContactFilter2D& contactFilter2D();
+    static constexpr int OverlapCapacity = 10;
 
     // ---- Scene: rotations, scale, destruction -----------------------------------------------------------
 
@@ -110,6 +151,7 @@ public:
     static std::string Convert(int32_t num);
 
 private:
+    static void SetOneLayer(engine::SceneObject& object, int layerValue);
     // The local scales multiplied component by component up to the root.
     static glm::vec3 GetGlobalScale(const engine::Transform& transform);
 
