@@ -56,6 +56,8 @@ int main(int argc, char** argv) {
 
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
+    // A reader of the progress line that goes away (`lunvar | head -1`) must not end the client.
+    std::signal(SIGPIPE, SIG_IGN);
 
     engine::EngineLog::SetEchoToTerminal(true);
     std::optional<lunvar::LaunchProgress> progress;

@@ -12,6 +12,10 @@
 #include <sstream>
 #include <string>
 
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "platform/net/NetTestSupport.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -29,14 +33,25 @@ int ExitCode(int status) {
 
 class ClientProgress : public ::testing::Test {
 protected:
+    // A copy of the content whose console listens on a free port, so that clients run side by side.
+    void SetUp() override {
+        namespace fs = std::filesystem;
+        fs::copy(fs::path(LUNVAR_SOURCE_DIR) / "content", Data(), fs::copy_options::recursive);
+        const fs::path settingsFile = fs::path(Data()) / "BuiltinResources" / "CDebugSettings.json";
+        std::stringstream text;
+        text << std::ifstream(settingsFile).rdbuf();
+        auto settings = nlohmann::json::parse(text.str());
+        settings["_port"] = nettest::FreePort();
+        std::ofstream(settingsFile) << settings.dump();
+    }
     std::string Persistent() const { return (temp.path() / "p").string(); }
+    std::string Data() const { return (temp.path() / "content").string(); }
 
     // stdout through a pipe, stderr into a file.
     ClientRun Piped(std::string& err) {
         const std::string errFile = (temp.path() / "err").string();
-        const std::string command = std::string(LUNVAR_CLIENT) +
-                                    " --frames 240 --dt 0.0166667 --persistent-data '" + Persistent() +
-                                    "' 2>'" + errFile + "'";
+        const std::string command = std::string(LUNVAR_CLIENT) + " --frames 240 --dt 0.0166667 --data '" +
+                                    Data() + "' --persistent-data '" + Persistent() + "' 2>'" + errFile + "'";
         ClientRun run;
         std::FILE* pipe = ::popen(command.c_str(), "r");
         if (pipe == nullptr) return run;
@@ -58,8 +73,9 @@ protected:
         if (pid < 0) return run;
         if (pid == 0) {
             const std::string persistent = Persistent();
-            ::execl(LUNVAR_CLIENT, LUNVAR_CLIENT, "--frames", "240", "--dt", "0.0166667", "--persistent-data",
-                    persistent.c_str(), static_cast<char*>(nullptr));
+            const std::string data = Data();
+            ::execl(LUNVAR_CLIENT, LUNVAR_CLIENT, "--frames", "240", "--dt", "0.0166667", "--data",
+                    data.c_str(), "--persistent-data", persistent.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
         std::array<char, 4096> buffer;
