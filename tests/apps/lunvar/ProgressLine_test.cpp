@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -113,6 +115,26 @@ TEST_F(ProgressLineTest, LinesLoggedFromAnotherThreadStayWhole) {
     for (int i = 0; i < 50; ++i)
         EXPECT_NE(text.find("[Log] w" + std::to_string(i) + "\n"), std::string::npos);
     EXPECT_EQ(text.find("\x1b"), std::string::npos);
+}
+
+// A thread that goes on logging while the line is finished and destroyed: its late lines still reach the
+// error stream and nothing touches the destroyed line (the sanitizer build checks the second part).
+TEST_F(ProgressLineTest, AThreadLoggingThroughTheEndOfTheLineIsSafe) {
+    std::atomic<bool> stop = false;
+    std::thread worker;
+    {
+        ProgressLine line(out.file(), err.file(), true);
+        line.Show("s", 0.5f);
+        worker = std::thread([&stop] {
+            while (!stop) engine::EngineLog::Log("late");
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    engine::EngineLog::SetEchoToTerminal(false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    stop = true;
+    worker.join();
+    EXPECT_NE(err.Text().find("[Log] late\n"), std::string::npos);
 }
 
 }  // namespace
