@@ -121,17 +121,25 @@ TEST_F(ProgressLineTest, LinesLoggedFromAnotherThreadStayWhole) {
 // error stream and nothing touches the destroyed line (the sanitizer build checks the second part).
 TEST_F(ProgressLineTest, AThreadLoggingThroughTheEndOfTheLineIsSafe) {
     std::atomic<bool> stop = false;
+    std::atomic<int> logged = 0;
     std::thread worker;
     {
         ProgressLine line(out.file(), err.file(), true);
         line.Show("s", 0.5f);
-        worker = std::thread([&stop] {
-            while (!stop) engine::EngineLog::Log("late");
+        worker = std::thread([&] {
+            while (!stop) {
+                engine::EngineLog::Log("late");
+                ++logged;
+            }
         });
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        // A bound, not a timing: some lines go through the line before it ends.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (logged < 5 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
     }
     engine::EngineLog::SetEchoToTerminal(false);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const int atEnd = logged;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (logged < atEnd + 5 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
     stop = true;
     worker.join();
     EXPECT_NE(err.Text().find("[Log] late\n"), std::string::npos);
