@@ -15,14 +15,17 @@ detail::EnabledSet<Camera>& Enabled() {
     return cameras;
 }
 
+// NaN fractions and scales count as 0: converting NaN to int would be undefined.
 int Fraction(int whole, float part) {
-    const double value = std::round(static_cast<double>(whole) * std::clamp(part, 0.0f, 1.0f));
+    if (!(part > 0.0f)) return 0;
+    const double value = std::round(static_cast<double>(whole) * std::min(part, 1.0f));
     return static_cast<int>(value);
 }
 
 int Scaled(int pixels, float scale) {
     if (pixels <= 0) return 0;
-    const double value = std::floor(static_cast<double>(pixels) * std::clamp(scale, 0.0f, 1.0e4f));
+    if (!(scale > 0.0f)) return 1;
+    const double value = std::floor(static_cast<double>(pixels) * std::min(scale, 1.0e4f));
     return std::max(1, static_cast<int>(std::min(value, 1.0e9)));
 }
 

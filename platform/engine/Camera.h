@@ -56,7 +56,8 @@ public:
     // The size of the camera's part of the screen, in pixels.
     int pixelWidth() const;
     int pixelHeight() const;
-    // The pixel size times renderScale, rounded down (at least 1 while the pixel size is not 0).
+    // The pixel size times renderScale, rounded down (at least 1 while the pixel size is not 0; a scale
+    // of 0 or NaN gives 1).
     int scaledPixelWidth() const;
     int scaledPixelHeight() const;
 

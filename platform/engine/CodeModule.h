@@ -10,6 +10,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/engine/BuiltinResources.h"
+
 namespace engine {
 
 class Asset;
@@ -59,6 +61,8 @@ struct TypeInfo {
     std::function<void(Component&, const FieldReader&)> applyComponentFields;
     std::function<std::unique_ptr<Asset>()> createAsset;
     std::function<void(Asset&, const FieldReader&)> applyAssetFields;
+    // The built-in resource of this type by name (BuiltinResources::Load), or nullptr.
+    std::function<Asset*(const std::string&)> loadBuiltin;
     std::optional<EnumInfo> enumeration;
 };
 
@@ -95,6 +99,7 @@ public:
         info.kind = TypeKind::Asset;
         info.name = std::move(typeName);
         info.createAsset = [] { return std::unique_ptr<Asset>(std::make_unique<T>()); };
+        info.loadBuiltin = [](const std::string& name) -> Asset* { return BuiltinResources::Load<T>(name); };
         info.applyAssetFields = [apply](Asset& a, const FieldReader& r) {
             if (apply) {
                 apply(static_cast<T&>(a), r);

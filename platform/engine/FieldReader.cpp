@@ -44,6 +44,20 @@ Component* FieldReader::ComponentByTypeName(const SceneObject& object, std::stri
     return nullptr;
 }
 
+Asset* FieldReader::AssetByTypeName(std::string_view key, const Json& value) const {
+    const auto name = value.find("asset");
+    const auto type = value.find("type");
+    if (name == value.end() || !name->is_string() || type == value.end() || !type->is_string()) {
+        WarnWrongType(key, "expected {\"asset\": \"<name>\", \"type\": \"<asset type>\"}");
+        return nullptr;
+    }
+    const TypeInfo* info = TypeRegistry::FindAssetType(type->get<std::string>());
+    Asset* asset =
+        info != nullptr && info->loadBuiltin ? info->loadBuiltin(name->get<std::string>()) : nullptr;
+    if (asset == nullptr) WarnUnresolved(key, name->get<std::string>());
+    return asset;
+}
+
 void FieldReader::WarnUnresolved(std::string_view key, std::string_view name) const {
     EngineLog::LogWarning("[Serialization] Unresolved asset '" + std::string(name) + "' in field '" +
                           std::string(key) + "' of " + _context);

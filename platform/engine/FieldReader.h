@@ -19,7 +19,8 @@ namespace engine {
 // What a serialized-field applier reads: the "fields" object of a component (or an asset's JSON), plus
 // the resolution of object references {"ref": "Path/From/Top"} against the tree being loaded. A reference
 // may name one component of the object by its registered type name: {"ref": "Path", "component": "Camera"}.
-// Assets are referenced by built-in resource name: {"asset": "Materials/Fog"}.
+// Assets are referenced by built-in resource name: {"asset": "Materials/Fog"}; where a field may hold any
+// engine object, the asset's registered type goes with it: {"asset": "Materials/Fog", "type": "Material"}.
 class FieldReader {
 public:
     using Json = nlohmann::ordered_json;
@@ -114,7 +115,7 @@ public:
     template <class T>
     Handle<T> Reference(std::string_view key) const {
         const Json* value = Find(key);
-        return value != nullptr ? Pick<T>(ResolveValue(key, *value), *value) : Handle<T>();
+        return value != nullptr ? One<T>(key, *value) : Handle<T>();
     }
     // A list of references; unresolved entries stay empty handles.
     template <class T>
@@ -126,7 +127,7 @@ public:
             WarnWrongType(key, "expected an array of references");
             return result;
         }
-        for (const auto& item : *value) result.push_back(Pick<T>(ResolveValue(key, item), item));
+        for (const auto& item : *value) result.push_back(One<T>(key, item));
         return result;
     }
 
@@ -138,6 +139,23 @@ private:
     // The component of the object whose registered type is typeName, or nullptr.
     static Component* ComponentByTypeName(const SceneObject& object, std::string_view typeName);
 
+    // The asset that {"asset": name, "type": "<registered asset type>"} names, or nullptr with a warning.
+    Asset* AssetByTypeName(std::string_view key, const Json& value) const;
+
+    // An asset reference where T can be an asset (a field that holds any engine object, for instance),
+    // else an object reference.
+    template <class T>
+    Handle<T> One(std::string_view key, const Json& value) const {
+        if (value.is_object() && value.contains("asset")) {
+            if constexpr (std::is_base_of_v<T, Asset> || std::is_base_of_v<Asset, T>) {
+                return Handle<T>(dynamic_cast<T*>(AssetByTypeName(key, value)));
+            } else {
+                WarnWrongType(key, "an asset where a scene object or component is expected");
+                return {};
+            }
+        }
+        return Pick<T>(ResolveValue(key, value), value);
+    }
     template <class T>
     static Handle<T> Pick(SceneObject* object, const Json& value) {
         if (object == nullptr) return {};

@@ -6,9 +6,10 @@
 namespace engine {
 
 Material* Renderer::material() {
-    if (_ownMaterial) return _ownMaterial.Get();
     Material* shared = _sharedMaterial.Get();
     if (shared == nullptr) return nullptr;
+    // A shared material set after the copy was made gets a copy of its own.
+    if (_ownMaterial && _ownMaterial.Get() == shared) return shared;
     _ownMaterial = Handle<Material>(Material::CreateCopy(*shared));
     _sharedMaterial = _ownMaterial;
     return _ownMaterial.Get();

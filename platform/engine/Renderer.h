@@ -17,8 +17,9 @@ public:
     // The shared material (null: the pipeline's default for the renderer's kind).
     Material* sharedMaterial() const { return _sharedMaterial.Get(); }
     void sharedMaterial(Material* value) { _sharedMaterial = Handle<Material>(value); }
-    // This renderer's own copy of the shared material, made on first use, so changes reach no other
-    // renderer. Null while there is no shared material.
+    // This renderer's own copy of the shared material, made on first use (and again after another
+    // shared material is set), so changes reach no other renderer; the copy becomes the shared material.
+    // Null while there is no shared material.
     Material* material();
 
     // The name as set; a name the project settings do not define draws on the "Default" layer (id 0).

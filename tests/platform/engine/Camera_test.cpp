@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/engine/Camera.h"
 #include "platform/engine/CameraPipelineData.h"
 #include "platform/engine/Engine.h"
@@ -69,6 +71,10 @@ TEST_F(CameraTest, PixelSizesFollowTheScreenTheViewportAndTheRenderScale) {
     EXPECT_FLOAT_EQ(camera->aspect(), 640.0f / 720.0f);
     camera->renderScale = 0.0001f;
     EXPECT_EQ(camera->scaledPixelWidth(), 1);
+    camera->renderScale = std::numeric_limits<float>::quiet_NaN();
+    camera->rect.z = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_EQ(camera->pixelWidth(), 0);
+    EXPECT_EQ(camera->scaledPixelHeight(), 1);
 }
 
 TEST_F(CameraTest, ScenesAuthorCamerasAndTheCameraStack) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -8,6 +9,7 @@
 #include "WorldTestSupport.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/CodeModule.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/FieldReader.h"
 #include "platform/engine/Material.h"
 #include "platform/engine/ObjectTemplate.h"
@@ -97,6 +99,22 @@ TEST_F(FieldsLoadedTest, RunsForTemplatesToo) {
     SceneObject* made = SceneObject::Instantiate(Json::parse(R"({"name": "T", "components": [
         {"type": "Index", "fields": {"entries": [{"key": "self", "target": {"ref": "T"}}]}}]})"));
     EXPECT_EQ(made->GetComponent<Index>()->byKey["self"].Get(), made);
+}
+
+TEST_F(FieldsLoadedTest, AReferenceToAnyObjectMayNameAnAssetByItsType) {
+    std::ofstream(engine::Engine::Options().builtinResourcesPath / "Fog.json") << R"({"shader": "FogOfWar"})";
+    lunvar::test::LogSpy log;
+    SceneObject* made = SceneObject::Instantiate(Json::parse(R"({"name": "T", "components": [
+        {"type": "Index", "fields": {"entries": [{"key": "fog", "target": {"asset": "Fog", "type": "Material"}},
+                                                 {"key": "untyped", "target": {"asset": "Fog"}},
+                                                 {"key": "missing", "target": {"asset": "No", "type": "Material"}}]}}]})"));
+    auto* index = made->GetComponent<Index>();
+    auto* fog = dynamic_cast<engine::Material*>(index->byKey["fog"].Get());
+    ASSERT_NE(fog, nullptr);
+    EXPECT_EQ(fog->shaderName, "FogOfWar");
+    EXPECT_FALSE(index->byKey["untyped"]);
+    EXPECT_FALSE(index->byKey["missing"]);
+    EXPECT_EQ(log.Messages(engine::LogKind::Warning).size(), 2u);
 }
 
 }  // namespace

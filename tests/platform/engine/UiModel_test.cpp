@@ -115,7 +115,8 @@ TEST_F(UiModelTest, ScenesAuthorEveryFieldOfTheUiAndRendererComponents) {
     EXPECT_EQ(engine::EventSystem::current(), events);
     EXPECT_EQ(events->currentSelected(), &Object("Quit"));
     EXPECT_EQ(events->pixelDragThreshold, 4);
-    EXPECT_TRUE(Object("Label").transform().name() == "Transform");
+    EXPECT_EQ(dynamic_cast<engine::RectTransform*>(&Object("Label").transform()), nullptr)
+        << "a plain transform is no rectangle transform";
 }
 
 TEST_F(UiModelTest, BadEnumerationsAndAssetsKeepTheDefaultsWithAWarning) {
@@ -251,6 +252,10 @@ TEST_F(UiModelTest, RenderersKeepACopyOfTheirPropertyBlockAndOfTheirOwnMaterial)
     EXPECT_EQ(renderer->sharedMaterial(), own);
     own->SetFloat("_Flash", 3.0f);
     EXPECT_EQ(shared->GetFloat("_Flash"), 0.0f);
+    auto* other = engine::Asset::Create<engine::Material>();
+    renderer->sharedMaterial(other);
+    EXPECT_NE(renderer->material(), own);
+    EXPECT_NE(renderer->material(), other);
 }
 
 TEST_F(UiModelTest, ParticleSystemsAndAnimatorsAreAuthoredWithTheirAssets) {
