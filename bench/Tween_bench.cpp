@@ -40,9 +40,12 @@ void BM_FrameWithTweens(benchmark::State& state) {
     const std::uint64_t allocations = bench::Allocations();
     const std::uint64_t bytes = bench::AllocatedBytes();
     for (auto _ : state) engine::Engine::Frame(kFrame);
+    // Both read before the counters are stored: storing one allocates.
+    const auto allocated = static_cast<double>(bench::Allocations() - allocations);
+    const auto allocatedBytes = static_cast<double>(bench::AllocatedBytes() - bytes);
     const auto frames = static_cast<double>(state.iterations());
-    state.counters["allocs/frame"] = static_cast<double>(bench::Allocations() - allocations) / frames;
-    state.counters["bytes/frame"] = static_cast<double>(bench::AllocatedBytes() - bytes) / frames;
+    state.counters["allocs/frame"] = allocated / frames;
+    state.counters["bytes/frame"] = allocatedBytes / frames;
     if (count > 0 && values[0] <= 0.0f) state.SkipWithError("the tweens did not run");
 
     for (const auto& t : tweens) t.Kill();

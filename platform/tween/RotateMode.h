@@ -2,7 +2,8 @@
 
 namespace tween {
 
-// How a rotation tween turns a transform (its world rotation). The numbers are stored in scenes.
+// How a rotation tween turns a transform (its world rotation). The numbers are stored in scenes; any
+// other number turns as Shortest.
 enum class RotateMode {
     // Toward the rotation the end angles describe, the short way round (never more than 180 degrees);
     // the angles only name an orientation, so (0, 370, 0) ends where (0, 10, 0) does.

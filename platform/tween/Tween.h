@@ -4,16 +4,17 @@
 // end over a duration, driven by the engine's frame loop.
 //
 // Every tween runs in the update stage (after the objects' own Update, before tasks waiting for that
-// timing), on scaled game time unless SetUnscaledTime: at a time scale of 0 it stands still. A tween
-// has its first update in the first update stage that begins after its creation: one created in a
-// behaviour's Update runs that same frame, one created in a tween's callback or later in the frame runs
-// in the next. The first update reads the start value (the getter is not called at creation), then
-// advances by that frame's delta time like every later one. When the elapsed time reaches the duration
-// the tween sets its end value, completes and calls its completion callback. Tweens run in the order of
-// their creation.
+// timing), on scaled game time unless SetUnscaledTime: at a time scale of 0 it stands still. A tween has
+// its first update at the tweens' next run: one created in a behaviour's Update (or earlier in the frame)
+// runs that same frame; one created in a tween's callback, in a task resumed at the update timing or
+// later in the frame runs in the next. The first update reads the start value (the getter is not called
+// at creation), then advances by that frame's delta time like every later one. When the elapsed time
+// reaches the duration (within a microsecond, so that fixed steps adding up to it end it on the step
+// that reaches it) the tween sets its end value, completes and calls its completion callback. Tweens run
+// in the order of their creation.
 //
-// Main thread of a booted engine only. Every tween is dropped at engine shutdown, without callbacks;
-// handles answer afterwards as for a killed tween.
+// Main thread only. Every tween is dropped at engine shutdown, without callbacks; handles answer
+// afterwards as for a killed tween, and a tween created while the engine is not booted is killed at once.
 
 #include <functional>
 #include <memory>

@@ -172,6 +172,7 @@ void Runner::End(const std::shared_ptr<TweenCore>& tween, bool complete) {
 }
 
 std::vector<std::shared_ptr<TweenCore>> Runner::Find(const engine::detail::ObjectControl* control) {
+    LUNVAR_ASSERT_MAIN_THREAD("a tween lookup or kill by target");
     std::vector<std::shared_ptr<TweenCore>> found;
     if (control == nullptr) return found;
     const auto& s = State();
