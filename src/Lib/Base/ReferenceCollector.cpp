@@ -1,6 +1,5 @@
 #include "Lib/Base/ReferenceCollector.h"
 
-#include "platform/engine/Asset.h"
 #include "platform/engine/FieldReader.h"
 
 engine::Object* ReferenceCollector::GetObject(std::string_view key) const {
@@ -13,17 +12,7 @@ void ReferenceCollector::ReadFields(const engine::FieldReader& reader) {
     reader.ReadList("data", [this](const engine::FieldReader& item) {
         ReferenceCollectorData entry;
         item.Read("key", entry.key);
-        const auto& json = item.json();
-        const auto value = json.find("sceneObject");
-        if (value != json.end() && value->is_object()) {
-            if (value->contains("asset")) {
-                entry.sceneObject = item.AssetReference<engine::Asset>("sceneObject");
-            } else if (value->contains("component")) {
-                entry.sceneObject = item.Reference<engine::Component>("sceneObject");
-            } else {
-                entry.sceneObject = item.Reference<engine::SceneObject>("sceneObject");
-            }
-        }
+        entry.sceneObject = item.Reference<engine::Object>("sceneObject");
         data.push_back(std::move(entry));
     });
 }

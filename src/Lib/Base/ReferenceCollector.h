@@ -14,7 +14,7 @@
 class ReferenceCollector : public engine::Component {
 public:
     // In authored order. Scenes author each entry as {"key": ..., "sceneObject": reference}, the reference
-    // being {"ref": path}, {"ref": path, "component": type} or {"asset": name}.
+    // being {"ref": path}, {"ref": path, "component": type} or {"asset": name, "type": asset type}.
     std::vector<ReferenceCollectorData> data;
 
     // The object stored under key (exact, case-sensitive), or null when the key is absent or the object

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "Lib/Base/BaseModule.h"
 #include "platform/engine/Camera.h"
+#include "platform/engine/Material.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
@@ -22,6 +25,9 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         RegisterBaseModule();
+        std::filesystem::create_directories(temp.path() / "BuiltinResources" / "Materials");
+        std::ofstream(temp.path() / "BuiltinResources" / "Materials" / "Bar.json")
+            << R"({"shader": "UI/Fill"})";
     }
     ReferenceCollector* LoadCollector() {
         auto& scene =
@@ -32,7 +38,8 @@ protected:
                 {"key": "icon", "sceneObject": {"ref": "Panel/Icon"}},
                 {"key": "title", "sceneObject": {"ref": "Panel/Icon"}},
                 {"key": "图标", "sceneObject": {"ref": "Panel/Icon"}},
-                {"key": "empty"}]}}],
+                {"key": "empty"},
+                {"key": "mat", "sceneObject": {"asset": "Materials/Bar", "type": "Material"}}]}}],
              "children": [{"name": "Title", "components": [{"type": "Text", "fields": {"text": "标题"}}]},
                           {"name": "Icon"}]}]})"));
         return scene.GetRootSceneObjects().at(0)->GetComponent<ReferenceCollector>();
@@ -42,7 +49,7 @@ protected:
 TEST_F(ReferenceCollectorTest, LooksUpTheFirstEntryOfAnExactKey) {
     ReferenceCollector* collector = LoadCollector();
     ASSERT_NE(collector, nullptr);
-    ASSERT_EQ(collector->data.size(), 6u);
+    ASSERT_EQ(collector->data.size(), 7u);
     const SceneObject& icon = collector->transform().Find("Icon")->sceneObject();
 
     auto* title = collector->Get<engine::Text>("title");  // the first of the two "title" entries
@@ -54,6 +61,8 @@ TEST_F(ReferenceCollectorTest, LooksUpTheFirstEntryOfAnExactKey) {
     EXPECT_EQ(collector->GetObject("missing"), nullptr);
     EXPECT_EQ(collector->GetObject("empty"), nullptr);
     EXPECT_EQ(collector->GetObject("titl"), nullptr);
+    ASSERT_NE(collector->Get<engine::Material>("mat"), nullptr);  // an asset
+    EXPECT_EQ(collector->Get<engine::Material>("mat")->shaderName, "UI/Fill");
 }
 
 TEST_F(ReferenceCollectorTest, GetOfAnotherTypeIsNull) {
