@@ -59,10 +59,16 @@ tween::Tween Util::FadeAlpha(engine::Transform& target, float endValue, float du
 void Util::SetAlpha(engine::Transform& self, float alpha, bool includeChild) {
     engine::SceneObject& object = self.sceneObject();
     if (includeChild) {
-        for (auto* canvas : object.GetComponentsInChildren<engine::CanvasRenderer>(true))
-            canvas->SetAlpha(alpha);
-        for (auto* sprite : object.GetComponentsInChildren<engine::SpriteRenderer>(true))
-            sprite->color = WithAlpha(sprite->color, alpha);
+        // Lists reused across calls (main thread only; nothing here calls out): a fade sets the alpha every
+        // frame without allocating once the lists have grown to the hierarchy.
+        static std::vector<engine::CanvasRenderer*> canvases;
+        static std::vector<engine::SpriteRenderer*> sprites;
+        object.GetComponentsInChildren(true, canvases);
+        for (auto* canvas : canvases) canvas->SetAlpha(alpha);
+        object.GetComponentsInChildren(true, sprites);
+        for (auto* sprite : sprites) sprite->color = WithAlpha(sprite->color, alpha);
+        canvases.clear();
+        sprites.clear();
         return;
     }
     if (auto* canvas = object.GetComponent<engine::CanvasRenderer>()) canvas->SetAlpha(alpha);
