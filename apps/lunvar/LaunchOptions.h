@@ -7,6 +7,10 @@
 
 #include "platform/engine/Engine.h"
 
+namespace engine {
+class Scene;
+}
+
 namespace lunvar {
 
 struct LaunchOptions {
@@ -37,6 +41,6 @@ std::string Shown(std::string_view text);
 void RegisterModules();
 
 // Loads the launch scene from the data folder.
-void LoadLaunchScene();
+engine::Scene& LoadLaunchScene();
 
 }  // namespace lunvar

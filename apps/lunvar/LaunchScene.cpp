@@ -10,12 +10,13 @@
 
 namespace lunvar {
 
-void LoadLaunchScene() {
+engine::Scene& LoadLaunchScene() {
     const auto file = std::filesystem::path(engine::Application::dataPath()) / "Scenes" / "Launch.json";
-    const auto& scene = engine::SceneManager::LoadScene(file);
+    auto& scene = engine::SceneManager::LoadScene(file);
     engine::EngineLog::Log("launch scene loaded: " + scene.name());
     // Until the launcher exists, the console is set up here, before the first frame.
     Log::Init();
+    return scene;
 }
 
 }  // namespace lunvar

@@ -2,6 +2,7 @@
 
 #include "ClassifiedConsole/Runtime/CDebug/ClassifiedConsoleModule.h"
 #include "Lib/Base/BaseModule.h"
+#include "Lib/Launch/LaunchModule.h"
 #include "platform/engine/CodeModule.h"
 #include "platform/engine/TypeRegistry.h"
 
@@ -10,6 +11,7 @@ namespace lunvar {
 void RegisterModules() {
     RegisterClassifiedConsoleModule();
     RegisterBaseModule();
+    RegisterLaunchModule();
     // The program's own module; the console looks for sub-system enumerations and commands in it.
     if (!engine::TypeRegistry::IsRegistered("Lunvar"))
         engine::TypeRegistry::Register(engine::CodeModule("Lunvar"));

@@ -8,12 +8,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "apps/lunvar/LaunchOptions.h"
+#include "apps/lunvar/LaunchProgress.h"
+#include "apps/lunvar/ProgressLine.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/EngineLog.h"
 
@@ -53,19 +56,29 @@ int main(int argc, char** argv) {
 
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
+    // A reader of the progress line that goes away (`lunvar | head -1`) must not end the client.
+    std::signal(SIGPIPE, SIG_IGN);
 
     engine::EngineLog::SetEchoToTerminal(true);
+    std::optional<lunvar::LaunchProgress> progress;
     try {
         lunvar::RegisterModules();
         engine::Engine::Boot(boot);
-        lunvar::LoadLaunchScene();
+        engine::Scene& scene = lunvar::LoadLaunchScene();
+        // The launch as a headless run shows it: the loading view as one progress line on stdout.
+        progress.emplace(
+            std::make_unique<lunvar::ProgressLine>(stdout, stderr, ::isatty(STDOUT_FILENO) == 1));
+        progress->Follow(scene);
     } catch (const std::exception& e) {
         engine::EngineLog::LogException(e);
+        progress.reset();
         engine::Engine::Shutdown();
         return 1;
     }
     const auto frames = engine::Engine::Run(options.frames, &g_stop, options.dt.value_or(0.0));
+    progress->Finish();
     engine::EngineLog::Log("frame loop stopped after " + std::to_string(frames) + " frames");
     engine::Engine::Shutdown();
+    progress.reset();
     return 0;
 }

@@ -4,7 +4,11 @@
 #include "Lib/Base/BuildType.h"
 #include "Lib/Base/GamePackConfig.h"
 #include "Lib/Base/Log/LoggerType.h"
+#include "Lib/Base/LookAtCam.h"
+#include "Lib/Base/MaterialPropertyType.h"
+#include "Lib/Base/PipelineCam.h"
 #include "Lib/Base/PlatformType.h"
+#include "Lib/Base/ReferenceCollector.h"
 #include "Lib/Base/ResLoadMode.h"
 #include "Lib/Base/SdkType.h"
 #include "platform/engine/CodeModule.h"
@@ -19,6 +23,10 @@ void RegisterBaseModule() {
     module.AddEnum(BuildTypeEnumInfo());
     module.AddEnum(SdkTypeEnumInfo());
     module.AddEnum(ResLoadModeEnumInfo());
+    module.AddEnum(MaterialPropertyTypeEnumInfo());
     module.AddAsset<GamePackConfig>(GamePackConfig::ResourceName);
+    module.AddComponent<ReferenceCollector>("ReferenceCollector");
+    module.AddComponent<LookAtCam>("LookAtCam");
+    module.AddComponent<PipelineCam>("PipelineCam");
     engine::TypeRegistry::Register(std::move(module));
 }
