@@ -243,9 +243,11 @@ TEST_F(HttpListenerTest, StopAnswersUnansweredRequests503) {
     auto waiting = [](HttpListener& listener, HttpListenerContext& out) -> tasks::Task<void> {
         out = co_await listener.GetContextAsync();
     }(l, taken);
-    ASSERT_TRUE(PumpUntil([&] { return waiting.IsCompleted(); }));
-    // Let the second request arrive too (it queues: nobody waits for it).
-    RunFrames(30);
+    // The second is given to a wait that nobody reads. Waiting for it to be given is the only sign from
+    // outside that the listener has it: a request still on its way when the listener stops is not one the
+    // stop can answer, and a fixed number of frames gave no such guarantee on a busy machine.
+    auto unread = l.GetContextAsync();
+    ASSERT_TRUE(PumpUntil([&] { return waiting.IsCompleted() && unread.IsCompleted(); }));
     l.Stop();
     EXPECT_FALSE(taken.Respond(HttpListenerResponse::WithStatus(200)));
     ASSERT_TRUE(PumpUntil([&] { return first.isDone() && second.isDone(); }));
