@@ -182,6 +182,35 @@ TEST_F(HttpListenerHostileTest, ConnectionBoundsTakeRoomFromTheLongestWaiting) {
     EXPECT_EQ(CountClosed(second), 0);
 }
 
+TEST_F(HttpListenerHostileTest, RestartsWithRequestsInFlightLeaveAWorkingListener) {
+    auto& l = Listen();
+    for (int round = 0; round < 60; ++round) {
+        SCOPED_TRACE(round);
+        Serve(l, Echo);
+        std::vector<std::future<std::string>> inFlight;
+        for (int k = 0; k < 4; ++k)
+            inFlight.push_back(nettest::RawExchange(l.port(), "GET / HTTP/1.1\r\nHost: x\r\n\r\n"));
+        // Stops at different points of the requests' way: on the wire, on the listener's thread, posted.
+        RunFrames(round % 4);
+        l.Stop();
+        RunFrames(2);  // deliveries posted before the stop arrive at a stopped listener
+        for (auto& answer : inFlight) {
+            std::string text;
+            try {
+                text = answer.get();
+            } catch (const std::runtime_error&) {
+                // connected only after the stop
+            }
+            const int status = nettest::StatusOf(text);
+            EXPECT_TRUE(status == 0 || status == 201 || status == 503) << text;
+        }
+        l.Start();
+    }
+    Serve(l, Echo);
+    const std::string answer = Raw(kHandshake);
+    EXPECT_EQ(nettest::StatusOf(answer), 201) << answer;
+}
+
 TEST_F(HttpListenerHostileTest, AnIPv6LoopbackPeerIsBoundLikeAnyOther) {
     net::HttpListenerSettings settings;
     settings.maxConnectionsPerPeer = 4;
