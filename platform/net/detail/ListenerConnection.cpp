@@ -125,12 +125,13 @@ void ListenerConnection::HandOver(bool bodyTooLarge) {
     }
     request.remoteAddress = _peer;
     request.remotePort = _peerPort;
-    auto onAnswered = [weak = weak_from_this()]() noexcept {
+    const std::uint64_t round = ++_requestRound;
+    auto onAnswered = [weak = weak_from_this(), round]() noexcept {
         try {
             // The connection alive means its IO context is too: the server ends connections first.
             if (auto self = weak.lock())
                 asio::post(self->_socket.get_executor(),
-                           [self] { self->Guarded([&] { self->OnAnswered(); }); });
+                           [self, round] { self->Guarded([&] { self->OnAnswered(round); }); });
         } catch (...) {
             // The answer is lost; the connection's deadline closes it.
         }
@@ -142,8 +143,10 @@ void ListenerConnection::HandOver(bool bodyTooLarge) {
     if (!_server.core().HandOver(_exchange)) _exchange->TryAnswerOwn(503);
 }
 
-void ListenerConnection::OnAnswered() {
-    if (_state != State::Answering) return;
+void ListenerConnection::OnAnswered(std::uint64_t round) {
+    // A hand-back that comes after its deadline wrote the answer may find the next request waiting: that
+    // one is not answered yet.
+    if (_state != State::Answering || round != _requestRound) return;
     _server.core().Unregister(_exchange.get());
     HttpListenerResponse response = _exchange->TakeAnswer();
     const bool close = _closeAfterAnswer || _stopping;
@@ -213,7 +216,7 @@ void ListenerConnection::OnDeadline() {
     // A late main thread: the listener answers for it (and the connection goes on).
     if (_state == State::Answering && !_stopping) {
         // Answered meanwhile, but its hand-back has not come (or was lost): write what is there.
-        if (!_exchange->TryAnswerOwn(503)) OnAnswered();
+        if (!_exchange->TryAnswerOwn(503)) OnAnswered(_requestRound);
         return;
     }
     Close();

@@ -47,7 +47,8 @@ private:
     void ReadMore();
     void Parse();
     void HandOver(bool bodyTooLarge);
-    void OnAnswered();
+    // round: which request was answered (_requestRound at its hand-over); an earlier one's is dropped.
+    void OnAnswered(std::uint64_t round);
     void Refuse(int status);
     void Write(std::string bytes, bool close);
     void Linger();
@@ -69,6 +70,7 @@ private:
     boost::beast::flat_buffer _buffer;
     std::unique_ptr<RequestParser> _parser;
     std::shared_ptr<ListenerExchange> _exchange;
+    std::uint64_t _requestRound = 0;  // counts the requests handed over
     bool _toHead = false;
     bool _closeAfterAnswer = false;
     bool _stopping = false;

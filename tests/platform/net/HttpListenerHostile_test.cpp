@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <future>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "NetTestSupport.h"
 #include "SlowClients.h"
 #include "platform/net/HttpListener.h"
+#include "platform/net/NetworkException.h"
 #include "platform/net/Socket.h"
 
 namespace {
@@ -177,6 +180,77 @@ TEST_F(HttpListenerHostileTest, ConnectionBoundsTakeRoomFromTheLongestWaiting) {
     EXPECT_EQ(stillOpen(first),
               (std::vector<bool>{false, false, false, false, false, false, false, true, true, true}));
     EXPECT_EQ(CountClosed(second), 0);
+}
+
+TEST_F(HttpListenerHostileTest, RestartsWithRequestsInFlightLeaveAWorkingListener) {
+    auto& l = Listen();
+    for (int round = 0; round < 60; ++round) {
+        SCOPED_TRACE(round);
+        Serve(l, Echo);
+        std::vector<std::future<std::string>> inFlight;
+        for (int k = 0; k < 4; ++k)
+            inFlight.push_back(nettest::RawExchange(l.port(), "GET / HTTP/1.1\r\nHost: x\r\n\r\n"));
+        // Stops at different points of the requests' way: on the wire, on the listener's thread, posted.
+        RunFrames(round % 4);
+        l.Stop();
+        RunFrames(2);  // deliveries posted before the stop arrive at a stopped listener
+        for (auto& answer : inFlight) {
+            std::string text;
+            try {
+                text = answer.get();
+            } catch (const std::runtime_error&) {
+                // connected only after the stop
+            }
+            const int status = nettest::StatusOf(text);
+            EXPECT_TRUE(status == 0 || status == 201 || status == 503) << text;
+        }
+        l.Start();
+    }
+    Serve(l, Echo);
+    const std::string answer = Raw(kHandshake);
+    EXPECT_EQ(nettest::StatusOf(answer), 201) << answer;
+}
+
+TEST_F(HttpListenerHostileTest, AnIPv6LoopbackPeerIsBoundLikeAnyOther) {
+    net::HttpListenerSettings settings;
+    settings.maxConnectionsPerPeer = 4;
+    listener = std::make_unique<net::HttpListener>("http://[::1]:0/", settings);
+    try {
+        listener->Start();
+    } catch (const net::NetworkException& e) {
+        GTEST_SKIP() << "no IPv6 loopback here: " << e.what();
+    }
+    Serve(*listener, Echo);
+    const auto connect = [port = listener->port()] {
+        auto socket = net::Socket::Open(AF_INET6, SOCK_STREAM);
+        sockaddr_in6 address{};
+        address.sin6_family = AF_INET6;
+        address.sin6_port = htons(static_cast<uint16_t>(port));
+        address.sin6_addr = in6addr_loopback;
+        if (::connect(socket.fd(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+            throw std::runtime_error("connect to [::1] failed");
+        return socket;
+    };
+    std::vector<net::Socket> idle;
+    for (int i = 0; i < 6; ++i) idle.push_back(connect());
+    ASSERT_TRUE(PumpUntil([&] { return CountClosed(idle) >= 2; }, 5s));
+    // A request of the same peer still gets through, in place of its oldest idle connection.
+    const auto handshake = connect();
+    nettest::SendAll(handshake, kHandshake);
+    std::string answer;
+    ASSERT_TRUE(PumpUntil([&] {
+        char buffer[4096];
+        ssize_t n;
+        while ((n = ::recv(handshake.fd(), buffer, sizeof buffer, MSG_DONTWAIT)) > 0)
+            answer.append(buffer, static_cast<std::size_t>(n));
+        return n == 0;
+    }));
+    EXPECT_EQ(nettest::StatusOf(answer), 201) << answer;
+    EXPECT_NE(answer.find("GET / []"), std::string::npos) << answer;
+    EXPECT_EQ(served.requests.back().remoteAddress, "::1");
+    std::vector<bool> open;
+    for (const auto& socket : idle) open.push_back(!ClosedByPeer(socket));
+    EXPECT_EQ(open, (std::vector<bool>{false, false, false, true, true, true}));
 }
 
 TEST_F(HttpListenerHostileTest, StopUnderAttackReturnsAtOnceAndClosesEveryConnection) {

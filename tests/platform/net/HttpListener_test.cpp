@@ -243,9 +243,11 @@ TEST_F(HttpListenerTest, StopAnswersUnansweredRequests503) {
     auto waiting = [](HttpListener& listener, HttpListenerContext& out) -> tasks::Task<void> {
         out = co_await listener.GetContextAsync();
     }(l, taken);
-    ASSERT_TRUE(PumpUntil([&] { return waiting.IsCompleted(); }));
-    // Let the second request arrive too (it queues: nobody waits for it).
-    RunFrames(30);
+    // The second is given to a wait that nobody reads. Waiting for it to be given is the only sign from
+    // outside that the listener has it: a request still on its way when the listener stops is not one the
+    // stop can answer, and a fixed number of frames gave no such guarantee on a busy machine.
+    auto unread = l.GetContextAsync();
+    ASSERT_TRUE(PumpUntil([&] { return waiting.IsCompleted() && unread.IsCompleted(); }));
     l.Stop();
     EXPECT_FALSE(taken.Respond(HttpListenerResponse::WithStatus(200)));
     ASSERT_TRUE(PumpUntil([&] { return first.isDone() && second.isDone(); }));
@@ -278,6 +280,29 @@ TEST_F(HttpListenerTest, UnansweredRequestsAreAnsweredByTheListener) {
             EXPECT_FALSE(kept.Respond(HttpListenerResponse::WithStatus(200)));
         }
     }
+}
+
+TEST_F(HttpListenerTest, AClientThatHangsUpWhileItsRequestWaitsDoesNotHarmTheNext) {
+    auto& l = Listen();
+    {
+        const auto socket = net::Socket::Open(AF_INET, SOCK_STREAM);
+        const sockaddr_in address = nettest::Loopback(l.port());
+        ASSERT_EQ(::connect(socket.fd(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        nettest::SendAll(socket, "POST /gone HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\n\r\nab");
+    }  // closed before the main thread has even seen the request
+    HttpListenerContext context;
+    auto taking = [](HttpListener& listener, HttpListenerContext& out) -> tasks::Task<void> {
+        out = co_await listener.GetContextAsync();
+    }(l, context);
+    ASSERT_TRUE(PumpUntil([&] { return taking.IsCompleted(); }));
+    EXPECT_EQ(context.request().body, "ab");
+    RunFrames(5);
+    // The answer has nowhere to go; giving it still counts as the answer.
+    EXPECT_TRUE(context.Respond(Echo(context.request())));
+    RunFrames(5);
+    Serve(l, Echo);
+    const std::string answer = Raw("GET /next HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    EXPECT_EQ(nettest::StatusOf(answer), 201) << answer;
 }
 
 TEST_F(HttpListenerTest, RespondTwiceKeepsTheFirstAnswer) {
