@@ -38,6 +38,7 @@ public:
 private:
     // Shared with the log subscription, which another thread may still be calling after Finish.
     struct Output {
+        Output(std::FILE* o, std::FILE* e, bool t) : out(o), err(e), terminal(t) {}
         std::FILE* out;
         std::FILE* err;
         bool terminal;

@@ -32,7 +32,9 @@ bool Contains(const std::vector<std::string>& list, const std::string& name) {
 
 void ReadLayers(const nlohmann::ordered_json& json, Settings& s) {
     if (!json.is_object()) return Warn("'layers' is not an object of names and numbers");
-    for (const auto& [name, number] : json.items()) {
+    for (const auto& item : json.items()) {
+        const std::string& name = item.key();
+        const auto& number = item.value();
         const bool numberOk =
             number.is_number_integer() && number.get<int64_t>() >= 0 && number.get<int64_t>() <= 31;
         const bool taken = std::any_of(s.layers.begin(), s.layers.end(), [&](const auto& l) {
