@@ -9,6 +9,7 @@
 #include "Lib/Base/PipelineCam.h"
 #include "Lib/Base/PlatformType.h"
 #include "Lib/Base/ReferenceCollector.h"
+#include "Lib/Base/Res/ResPlayMode.h"
 #include "Lib/Base/ResLoadMode.h"
 #include "Lib/Base/SdkType.h"
 #include "platform/engine/CodeModule.h"
@@ -23,6 +24,7 @@ void RegisterBaseModule() {
     module.AddEnum(BuildTypeEnumInfo());
     module.AddEnum(SdkTypeEnumInfo());
     module.AddEnum(ResLoadModeEnumInfo());
+    module.AddEnum(ResPlayModeEnumInfo());
     module.AddEnum(MaterialPropertyTypeEnumInfo());
     module.AddAsset<GamePackConfig>(GamePackConfig::ResourceName);
     module.AddComponent<ReferenceCollector>("ReferenceCollector");
