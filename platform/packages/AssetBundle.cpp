@@ -221,7 +221,9 @@ float AssetBundleCreateRequest::progress() const {
 
 tasks::Task<std::shared_ptr<AssetBundle>> WaitForBundle(std::shared_ptr<AssetBundleCreateRequest> request) {
     if (request == nullptr) throw engine::ArgumentNullException("request: no request was given");
-    co_await tasks::WaitUntil([request] { return request->isDone(); });
+    // A named awaiter: GCC 12 mishandles the lifetime of a capturing lambda made inside a co_await.
+    auto loaded = tasks::WaitUntil([request] { return request->isDone(); });
+    co_await loaded;
     if (request->assetBundle() == nullptr) throw engine::IOException(request->error());
     co_return request->assetBundle();
 }
