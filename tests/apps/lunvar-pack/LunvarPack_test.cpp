@@ -10,11 +10,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/packages/Checksums.h"
 #include "platform/packages/ManifestSignature.h"
+#include "platform/packages/PackageBuilder.h"
 #include "support/EngineFixture.h"
 #include "support/FileSizeLimit.h"
 
@@ -235,6 +237,30 @@ TEST_F(LunvarPackTest, BadArgumentsExitTwoWithOneLine) {
     const PackRun help = Pack({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.out.find("usage: lunvar-pack"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The build's own package: signed with the key the client carries, and listed file by file.
+TEST(ShippedPackageTest, VerifiesWithTheBuiltinKeyAndIsListedWhole) {
+    const fs::path content = LUNVAR_BUILT_CONTENT;
+    const auto key = nlohmann::json::parse(ReadFile(content / "BuiltinResources/PackageSigningKey.json"));
+    const auto publicKey = packages::ParsePublicKey(key.at("publicKey").get<std::string>());
+    ASSERT_TRUE(publicKey.has_value());
+    const fs::path folder = content / "Packages/DefaultPackage";
+    const auto verified = packages::VerifyPackage(folder, *publicKey, "DefaultPackage");
+    EXPECT_TRUE(verified.ok) << verified.error;
+    EXPECT_GE(verified.bundleCount, 2u);
+
+    const auto list = nlohmann::json::parse(ReadFile(content / "BuiltinResources/BuildinFileManifest.json"));
+    std::set<std::string> listed;
+    for (const auto& name : list.at("BuildinFiles")) listed.insert(name.get<std::string>());
+    std::set<std::string> present;
+    for (const auto& item : fs::directory_iterator(folder)) present.insert(item.path().filename().string());
+    EXPECT_EQ(listed, present);
+    EXPECT_TRUE(listed.contains("DefaultPackage.version"));
 }
 
 }  // namespace
