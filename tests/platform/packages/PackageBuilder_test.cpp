@@ -328,6 +328,12 @@ TEST_F(PackageBuilderTest, MalformedSourcesAreRefusedBeforeAnythingIsWritten) {
     EXPECT_EQ(Error(options), "package.json: not a JSON object");
     options.sourceFolder = temp.path() / "nowhere";
     EXPECT_NE(Error(options).find("does not exist"), std::string::npos);
+
+    // An output folder that cannot be made: a file stands in its way.
+    options = Options();
+    WriteFile(temp.path() / "blocked", "file");
+    options.outputFolder = temp.path() / "blocked" / "out";
+    EXPECT_NE(Error(options).find("cannot create"), std::string::npos);
 }
 
 TEST_F(PackageBuilderTest, VersionOverrideAndKeyCheck) {
