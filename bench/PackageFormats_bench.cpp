@@ -40,7 +40,7 @@ void BM_Sha256(benchmark::State& state) {
 }
 BENCHMARK(BM_Sha256);
 
-void BM_ReadEntryInManagedBufferPieces(benchmark::State& state) {
+void BM_ReadEntryInManagedBufferChunks(benchmark::State& state) {
     packages::BundleWriter writer;
     writer.AddEntry("Assets/small.bytes", packages::AssetKind::TextAsset, "x");
     writer.AddEntry("Assets/Bundles/code/Hotfix.dll.bytes", packages::AssetKind::TextAsset,
@@ -62,7 +62,7 @@ void BM_ReadEntryInManagedBufferPieces(benchmark::State& state) {
     state.counters["allocations/read"] =
         static_cast<double>(bench::Allocations() - before) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_ReadEntryInManagedBufferPieces);
+BENCHMARK(BM_ReadEntryInManagedBufferChunks);
 
 void BM_ParseManifest(benchmark::State& state) {
     packages::PackageManifest manifest;

@@ -35,7 +35,7 @@ private:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
-    // The first byte picks the buffer size, so that small pieces are tried too.
+    // The first byte picks the buffer size, so that small chunks are tried too.
     const std::uint32_t bufferSize = data[0] == 0 ? 1024 : data[0];
     const std::span<const std::uint8_t> bytes(data + 1, size - 1);
     CheckedSource source(bytes, bufferSize);
