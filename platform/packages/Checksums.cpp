@@ -1,16 +1,13 @@
 #include "platform/packages/Checksums.h"
 
-#include <sodium.h>
+#include <openssl/evp.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
-#include <new>
 
 namespace packages {
-
-static_assert(sizeof(crypto_hash_sha256_state) <= 128 && alignof(crypto_hash_sha256_state) <= 16,
-              "Sha256 keeps the libsodium state inline");
 
 std::uint32_t Crc32(std::span<const std::uint8_t> bytes, std::uint32_t crc) noexcept {
     uLong value = crc;
@@ -30,17 +27,27 @@ std::uint32_t Crc32(std::string_view bytes, std::uint32_t crc) noexcept {
     return Crc32(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), crc);
 }
 
-// The libsodium state lives in the object's own storage, so that the header needs no libsodium include.
-static crypto_hash_sha256_state* StateIn(std::array<std::uint8_t, 128>& storage) noexcept {
-    return std::launder(reinterpret_cast<crypto_hash_sha256_state*>(storage.data()));
+// OpenSSL's digest uses the processor's SHA extensions where it has them (several times libsodium's
+// portable code), which is most of the cost of checking a downloaded bundle.
+void Sha256::ContextDeleter::operator()(evp_md_ctx_st* context) const noexcept {
+    ::EVP_MD_CTX_free(context);
 }
 
-Sha256::Sha256() noexcept {
-    ::crypto_hash_sha256_init(new (_state.data()) crypto_hash_sha256_state{});
+Sha256::Sha256() noexcept : _context(::EVP_MD_CTX_new()) {
+    if (!_context || ::EVP_DigestInit_ex(_context.get(), ::EVP_sha256(), nullptr) != 1) std::abort();
+}
+
+Sha256::Sha256(const Sha256& other) noexcept : _context(::EVP_MD_CTX_new()) {
+    if (!_context || ::EVP_MD_CTX_copy_ex(_context.get(), other._context.get()) != 1) std::abort();
+}
+
+Sha256& Sha256::operator=(const Sha256& other) noexcept {
+    if (this != &other && ::EVP_MD_CTX_copy_ex(_context.get(), other._context.get()) != 1) std::abort();
+    return *this;
 }
 
 void Sha256::Update(std::span<const std::uint8_t> bytes) noexcept {
-    ::crypto_hash_sha256_update(StateIn(_state), bytes.data(), bytes.size());
+    ::EVP_DigestUpdate(_context.get(), bytes.data(), bytes.size());
 }
 
 void Sha256::Update(std::string_view bytes) noexcept {
@@ -49,9 +56,9 @@ void Sha256::Update(std::string_view bytes) noexcept {
 
 Sha256Digest Sha256::Final() noexcept {
     Sha256Digest digest{};
-    auto* state = StateIn(_state);
-    ::crypto_hash_sha256_final(state, digest.data());
-    ::crypto_hash_sha256_init(state);
+    unsigned int size = 0;
+    ::EVP_DigestFinal_ex(_context.get(), digest.data(), &size);
+    ::EVP_DigestInit_ex(_context.get(), ::EVP_sha256(), nullptr);
     return digest;
 }
 

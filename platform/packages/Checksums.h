@@ -2,10 +2,13 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+
+struct evp_md_ctx_st;
 
 namespace packages {
 
@@ -22,6 +25,13 @@ using Sha256Digest = std::array<std::uint8_t, 32>;
 class Sha256 {
 public:
     Sha256() noexcept;
+    // A copy carries on from the same point independently.
+    Sha256(const Sha256& other) noexcept;
+    Sha256& operator=(const Sha256& other) noexcept;
+    Sha256(Sha256&&) noexcept = default;
+    Sha256& operator=(Sha256&&) noexcept = default;
+    ~Sha256() = default;
+
     void Update(std::span<const std::uint8_t> bytes) noexcept;
     void Update(std::string_view bytes) noexcept;
     Sha256Digest Final() noexcept;
@@ -29,7 +39,10 @@ public:
     static Sha256Digest Of(std::string_view bytes) noexcept;
 
 private:
-    alignas(16) std::array<std::uint8_t, 128> _state{};
+    struct ContextDeleter {
+        void operator()(evp_md_ctx_st* context) const noexcept;
+    };
+    std::unique_ptr<evp_md_ctx_st, ContextDeleter> _context;
 };
 
 // Lower-case hexadecimal, two digits per byte.
