@@ -35,7 +35,7 @@ bool Answers(int port) {
     return ok;
 }
 
-std::string Config(const fs::path& dir, const fs::path& root, int port) {
+std::string Config(const fs::path& dir, const fs::path& root, int port, const std::string& directives) {
     std::ostringstream c;
     c << "daemon off;\nmaster_process off;\nworker_processes 1;\n";
     if (::geteuid() == 0) c << "user root;\n";
@@ -56,6 +56,7 @@ std::string Config(const fs::path& dir, const fs::path& root, int port) {
       << "    listen 127.0.0.1:" << port << ";\n"
       << "    root " << root.string() << ";\n"
       << "    location / { }\n"
+      << "    " << directives << "\n"
       << "  }\n"
       << "}\n";
     return c.str();
@@ -67,7 +68,8 @@ bool NginxServer::Available() {
     return ::access(kExecutable, X_OK) == 0;
 }
 
-NginxServer::NginxServer(fs::path root) : _root(fs::absolute(std::move(root))) {
+NginxServer::NginxServer(fs::path root, std::string serverDirectives)
+    : _root(fs::absolute(std::move(root))), _directives(std::move(serverDirectives)) {
     std::string pattern = (fs::temp_directory_path() / "lunvar-nginx-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a folder for nginx");
     _dir = pattern;
@@ -95,7 +97,7 @@ void NginxServer::RemoveDir() {
 bool NginxServer::Start() {
     _port = FreePort();
     const fs::path conf = _dir / "nginx.conf";
-    std::ofstream(conf) << Config(_dir, _root, _port);
+    std::ofstream(conf) << Config(_dir, _root, _port, _directives);
     const std::string prefix = _dir.string() + "/";
     const std::string errorLog = (_dir / "error.log").string();
     _pid = ::fork();

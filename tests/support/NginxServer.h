@@ -19,7 +19,8 @@ public:
     static constexpr const char* kExecutable = "/usr/sbin/nginx";
     static bool Available();
 
-    explicit NginxServer(std::filesystem::path root);
+    // serverDirectives go into the server block as they are ("limit_rate 1m;", say).
+    explicit NginxServer(std::filesystem::path root, std::string serverDirectives = {});
     ~NginxServer();
     NginxServer(const NginxServer&) = delete;
     NginxServer& operator=(const NginxServer&) = delete;
@@ -36,6 +37,7 @@ private:
     void RemoveDir();
 
     std::filesystem::path _root;
+    std::string _directives;
     std::filesystem::path _dir;  // config, pid, logs and temporary files; removed by the destructor
     int _port = 0;
     pid_t _pid = -1;
