@@ -304,17 +304,19 @@ public:
                 Start(index);
             }
             if (_active.empty() && _pending.empty() && _waiting.empty()) break;
-            if (_active.empty()) {
-                if (_pending.empty()) curl_multi_poll(multi, nullptr, 0, 20, nullptr);
-                continue;
+            bool finished = false;
+            if (!_active.empty()) {
+                int running = 0;
+                curl_multi_perform(multi, &running);
+                int queued = 0;
+                while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+                    if (message->msg != CURLMSG_DONE) continue;
+                    Finish(message->easy_handle, message->data.result);
+                    finished = true;
+                }
             }
-            int running = 0;
-            curl_multi_perform(multi, &running);
-            int queued = 0;
-            while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
-                if (message->msg == CURLMSG_DONE) Finish(message->easy_handle, message->data.result);
-            }
-            if (!_active.empty()) curl_multi_poll(multi, nullptr, 0, 100, nullptr);
+            // A finished file frees a slot: fill it before waiting on the network again.
+            if (!finished) curl_multi_poll(multi, nullptr, 0, PollMilliseconds(), nullptr);
         }
         for (auto& t : _active) {
             curl_multi_remove_handle(multi, t->easy.get());
@@ -401,7 +403,8 @@ private:
         if (::fstat(t->fd, &st) == 0 && st.st_size <= item.fileSize &&
             HashExisting(t->fd, st.st_size, t->digest))
             have = st.st_size;
-        if (have == 0) {
+        // Truncated only when it holds bytes: ext4 flushes a file truncated to nothing when it is closed.
+        if (have == 0 && st.st_size > 0) {
             t->digest.Reset();
             if (::ftruncate(t->fd, 0) != 0) return Retry(*t, "cannot truncate the partial file");
         }
@@ -490,6 +493,16 @@ private:
         if (++_tries[t.index] > _options.retries) return Fail(t.item->fileName, why);
         const auto pause = std::chrono::milliseconds(std::min(50 << std::min(_tries[t.index], 5), 1000));
         _waiting.emplace_back(t.index, Clock::now() + pause);
+    }
+
+    // Until the next waiting file may go again, at most 100 ms (cancel wakes the poll anyway).
+    int PollMilliseconds() const {
+        auto wait = std::chrono::milliseconds(100);
+        const auto now = Clock::now();
+        for (const auto& [index, when] : _waiting)
+            wait = std::min(
+                wait, std::chrono::ceil<std::chrono::milliseconds>(std::max(when - now, Clock::duration{})));
+        return static_cast<int>(wait.count());
     }
 
     void WakeWaiting() {
