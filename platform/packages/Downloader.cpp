@@ -292,6 +292,8 @@ public:
             if (item.fileSize < 0) return Fail(item.fileName, "a negative size");
         }
         std::error_code ec;
+        // A link in its place would send the partial files elsewhere.
+        if (fs::is_symlink(fs::symlink_status(_partials, ec))) fs::remove(_partials, ec);
         fs::create_directories(_partials, ec);
         if (ec) return Fail("cache folder", "cannot create " + _partials.string() + ": " + ec.message());
         CURLM* multi = _shared.multi.get();
