@@ -152,11 +152,17 @@ void FaultHost::Handle(const std::string& name, const std::string& range, void* 
             response.set_header("X-Filler-" + std::to_string(i), std::string(16 * 1024, 'f'));
     }
 
-    if (plan.fault == Fault::IgnoreRange || plan.fault == Fault::OversizedBody) {
+    if (plan.fault == Fault::IgnoreRange || plan.fault == Fault::OversizedBody ||
+        plan.fault == Fault::WrongRange) {
         // Without a length the server does not apply the Range header itself.
         const bool endless = plan.fault == Fault::OversizedBody;
-        response.status = 200;
-        record(200);
+        const int status = plan.fault == Fault::WrongRange ? 206 : 200;
+        if (status == 206 && !body->empty()) {
+            response.set_header("Content-Range", "bytes 0-" + std::to_string(body->size() - 1) + "/" +
+                                                     std::to_string(body->size()));
+        }
+        response.status = status;
+        record(status);
         response.set_chunked_content_provider(
             kType,
             [this, body, endless, count](std::size_t offset, httplib::DataSink& sink) {

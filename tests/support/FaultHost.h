@@ -26,6 +26,7 @@ enum class Fault {
     WrongSize,      // a well-formed answer holding only the first half of the file
     WrongContent,   // the right length, one byte changed
     IgnoreRange,    // answers 200 with the whole file whatever the Range header says
+    WrongRange,     // answers a Range request with 206 and the whole file ("bytes 0-<last>/<size>")
     OversizedBody,  // 200 with a body (chunked, no length) that does not end before the client stops it
     HugeHeaders,    // 200 with the file, after a megabyte of headers
 };

@@ -137,6 +137,23 @@ TEST_F(FaultyHostTest, PartialFileIsReplacedWhenTheHostIgnoresTheRangeOrTheBytes
     }
 }
 
+// A 206 must hold exactly the rest that was asked for; the whole file under a 206 is refused, the partial
+// file dropped, and the next try asks for everything.
+TEST_F(FaultyHostTest, RangeAnsweredWithTheWrongPartStartsTheFileAgain) {
+    WriteFile(partials / kName, bytes.substr(0, 100000));
+    host.SetFault(kName, Fault::WrongRange, 1);
+    Downloader downloader(cache, {Item()}, QuickOptions());
+    downloader.BeginDownload();
+    ASSERT_TRUE(WaitDone(downloader));
+    ASSERT_EQ(downloader.Status(), DownloadStatus::Succeed) << downloader.Error();
+    EXPECT_EQ(ReadFile(cache / kName), bytes);
+    const auto requests = host.Requests(kName);
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].range, "bytes=100000-");
+    EXPECT_EQ(requests[0].status, 206);
+    EXPECT_EQ(requests[1].range, "");
+}
+
 // Faults that never end: the file fails after its tries, is not in the cache, and its partial is gone
 // where keeping it would not help.
 struct Failure {
