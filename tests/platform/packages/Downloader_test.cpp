@@ -64,16 +64,13 @@ TEST_F(NginxDownloaderTest, ManyFilesInParallelLandVerifiedWithCountersAndStarts
     });
     downloader.BeginDownload();
     downloader.BeginDownload();  // a second call does nothing
-    float lastProgress = 0;
     while (!downloader.IsDone()) {
         const float progress = downloader.Progress();
         EXPECT_GE(progress, 0.0f);
         EXPECT_LE(progress, 1.0f);
         EXPECT_LE(downloader.CurrentDownloadBytes(), total);
-        lastProgress = progress;
         std::this_thread::yield();
     }
-    (void)lastProgress;
     ASSERT_EQ(downloader.Status(), DownloadStatus::Succeed) << downloader.Error();
     EXPECT_EQ(downloader.Error(), "");
     EXPECT_EQ(downloader.CurrentDownloadCount(), 40);
