@@ -12,6 +12,7 @@ namespace packages {
 namespace detail {
 class OperationSystem;
 }
+class ResourcePackage;
 
 // One operation of the manager (initialisation, version request, manifest update, clean-up, ...). It
 // starts when created and is polled once per frame in the update stage until it has ended; a caller
@@ -55,6 +56,7 @@ protected:
 
 private:
     friend class detail::OperationSystem;
+    friend class ResourcePackage;
     // One poll; false once the operation has ended.
     bool Poll();
     void Abandon();

@@ -45,8 +45,11 @@ protected:
     void OnAbort() override;
 
 private:
+    friend class ResourcePackage;
+    // A list that could not be made (a throwing address hook): the operation ends before it starts.
+    void FailBeforeStart(std::string error) { Fail(std::move(error)); }
+
     std::unique_ptr<Downloader> _downloader;
-    std::vector<StartHandler> _handlers;
     bool _begun = false;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/packages/detail/OperationSystem.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -25,13 +26,18 @@ SystemState& State() {
     return state;
 }
 
-void Run() {
+}  // namespace
+
+void OperationSystem::Run() {
     auto& s = State();
     // Operations started while polling (a step that starts another) join in the next frame.
     for (auto& op : s.added) s.running.push_back(std::move(op));
     s.added.clear();
     std::vector<std::shared_ptr<AsyncOperationBase>> running;
     running.swap(s.running);
+    // Higher priorities first; equal ones in the order they started.
+    std::stable_sort(running.begin(), running.end(),
+                     [](const auto& a, const auto& b) { return a->priority() > b->priority(); });
     std::vector<std::shared_ptr<AsyncOperationBase>> kept;
     kept.reserve(running.size());
     for (auto& op : running) {
@@ -42,9 +48,11 @@ void Run() {
     s.running = std::move(kept);
 }
 
+namespace {
+
 void EnsureHooked() {
     static const bool hooked = [] {
-        engine::FrameLoop::AddStageCallback(engine::Stage::Update, kStageOrder, &Run);
+        engine::FrameLoop::AddStageCallback(engine::Stage::Update, kStageOrder, &OperationSystem::Run);
         engine::FrameLoop::AddShutdownCallback(&OperationSystem::DropAll);
         return true;
     }();

@@ -13,6 +13,8 @@ namespace packages::detail {
 class OperationSystem {
 public:
     static void Add(std::shared_ptr<AsyncOperationBase> operation);
+    // One poll of every running operation (the update-stage callback).
+    static void Run();
     static void DropAll();
 };
 
