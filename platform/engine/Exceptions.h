@@ -29,6 +29,10 @@ LUNVAR_DECLARE_EXCEPTION(KeyNotFoundException, Exception);
 LUNVAR_DECLARE_EXCEPTION(DuplicateKeyException, ArgumentException);
 LUNVAR_DECLARE_EXCEPTION(OperationCanceledException, Exception);
 LUNVAR_DECLARE_EXCEPTION(IOException, Exception);
+LUNVAR_DECLARE_EXCEPTION(FileNotFoundException, IOException);
+LUNVAR_DECLARE_EXCEPTION(UnauthorizedAccessException, Exception);
+LUNVAR_DECLARE_EXCEPTION(NotSupportedException, Exception);
+LUNVAR_DECLARE_EXCEPTION(ObjectDisposedException, InvalidOperationException);
 LUNVAR_DECLARE_EXCEPTION(OverflowException, Exception);
 
 #undef LUNVAR_DECLARE_EXCEPTION

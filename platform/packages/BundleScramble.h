@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -14,9 +15,16 @@ namespace packages {
 #endif
 inline constexpr std::uint8_t kBundleScrambleKey = LUNVAR_BUNDLE_SCRAMBLE_KEY;
 
-// Combines every byte with key in place; applying it twice gives the bytes back.
+// Combines every byte with key in place; applying it twice gives the bytes back. Blocks of a fixed size
+// let the compiler use vector instructions at -O2, so it runs near the speed of a copy.
 inline void ScrambleBytes(std::span<std::uint8_t> bytes, std::uint8_t key = kBundleScrambleKey) noexcept {
-    for (std::uint8_t& b : bytes) b ^= key;
+    constexpr std::size_t kBlock = 64;
+    std::uint8_t* p = bytes.data();
+    std::size_t n = bytes.size();
+    for (; n >= kBlock; n -= kBlock, p += kBlock) {
+        for (std::size_t i = 0; i < kBlock; ++i) p[i] ^= key;
+    }
+    for (std::size_t i = 0; i < n; ++i) p[i] ^= key;
 }
 
 }  // namespace packages

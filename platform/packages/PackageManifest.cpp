@@ -74,7 +74,8 @@ bool ReadBundle(const nlohmann::json& item, const std::string& where, BundleReco
     if (!item.is_object()) return Fail(error, where + ": not an object");
     const std::string prefix = where + ".";
     if (!ReadText(item, "bundleName", prefix, bundle.bundleName, error)) return false;
-    if (!IsSafeAddress(bundle.bundleName)) return Fail(error, prefix + "bundleName: not a valid name");
+    // The name goes into file names and into what the decryption hook is told, so it is a file name.
+    if (!IsSafeFileName(bundle.bundleName)) return Fail(error, prefix + "bundleName: not a safe file name");
     if (!ReadText(item, "fileName", prefix, bundle.fileName, error)) return false;
     if (!IsSafeFileName(bundle.fileName)) return Fail(error, prefix + "fileName: not a safe file name");
     if (!ReadUnsigned(item, "fileSize", prefix, kMaxFileSize, bundle.fileSize, error)) return false;
@@ -85,6 +86,8 @@ bool ReadBundle(const nlohmann::json& item, const std::string& where, BundleReco
     if (bundle.fileHash.size() != 64 || !IsLowerHex(bundle.fileHash)) {
         return Fail(error, prefix + "fileHash: not 64 lower-case hex digits");
     }
+    if (!ReadUnsigned(item, "contentCrc", prefix, 0xFFFFFFFFu, crc, error)) return false;
+    bundle.contentCrc = static_cast<std::uint32_t>(crc);
     const auto scrambled = item.find("scrambled");
     if (scrambled == item.end() || !scrambled->is_boolean()) {
         return Fail(error, prefix + "scrambled: missing or not true or false");
@@ -181,6 +184,7 @@ std::string ManifestToJson(const PackageManifest& manifest) {
                            {"fileSize", bundle.fileSize},
                            {"fileCrc", bundle.fileCrc},
                            {"fileHash", bundle.fileHash},
+                           {"contentCrc", bundle.contentCrc},
                            {"scrambled", bundle.scrambled},
                            {"assets", std::move(assets)}});
     }
@@ -228,6 +232,7 @@ std::optional<PackageManifest> ParseManifestJson(std::string_view json, std::str
         Fail(error, "bundles: too many");
         return std::nullopt;
     }
+    std::set<std::string, std::less<>> bundleNames;
     std::set<std::string, std::less<>> fileNames;
     std::set<std::string, std::less<>> addresses;
     manifest.bundles.resize(bundles->size());
@@ -235,6 +240,10 @@ std::optional<PackageManifest> ParseManifestJson(std::string_view json, std::str
         const std::string where = "bundles[" + std::to_string(i) + "]";
         BundleRecord& bundle = manifest.bundles[i];
         if (!ReadBundle((*bundles)[i], where, bundle, addresses, error)) return std::nullopt;
+        if (!bundleNames.insert(bundle.bundleName).second) {
+            Fail(error, where + ".bundleName: \"" + bundle.bundleName + "\" is listed twice");
+            return std::nullopt;
+        }
         if (!fileNames.insert(bundle.fileName).second) {
             Fail(error, where + ".fileName: \"" + bundle.fileName + "\" is listed twice");
             return std::nullopt;

@@ -35,13 +35,15 @@ struct AssetRecord {
 };
 
 // One bundle file as the host and the cache hold it. Size, CRC-32 and SHA-256 are of the stored bytes,
-// so a file can be checked before it is unscrambled.
+// so a file can be checked before it is unscrambled; contentCrc is of the container bytes (unscrambled),
+// which the bundle load checks.
 struct BundleRecord {
-    std::string bundleName;  // "code_hotfix"
+    std::string bundleName;  // "code_hotfix", a safe file name
     std::string fileName;    // "code_hotfix_3f2a9c0d11e4b7a8.bundle", a safe file name
     std::uint64_t fileSize = 0;
     std::uint32_t fileCrc = 0;
     std::string fileHash;  // SHA-256, 64 lower-case hex digits
+    std::uint32_t contentCrc = 0;
     bool scrambled = false;
     std::vector<AssetRecord> assets;
     bool operator==(const BundleRecord&) const = default;
@@ -84,8 +86,9 @@ std::optional<std::string> ParseVersionFile(std::string_view text, std::string* 
 std::string ManifestToJson(const PackageManifest& manifest);
 
 // The manifest in JSON text, fully checked: the format version, every field's type, safe package name,
-// version and file names, 64-digit hashes, known asset kinds, safe addresses, no file name or address
-// listed twice. Nothing (and *error says what and where) for anything else; never throws.
+// version, bundle and file names, 64-digit hashes, known asset kinds, safe addresses, no bundle name,
+// file name or address listed twice. Nothing (and *error says what and where) for anything else; never
+// throws.
 std::optional<PackageManifest> ParseManifestJson(std::string_view json, std::string* error = nullptr);
 
 // The signed manifest file: one line "lunvar-manifest ed25519 <128 hex digits>\n", then the manifest

@@ -9,6 +9,7 @@
 #include "Lib/Base/PipelineCam.h"
 #include "Lib/Base/PlatformType.h"
 #include "Lib/Base/ReferenceCollector.h"
+#include "Lib/Base/Res/StreamingAssetsHelper/BuildinFileManifest.h"
 #include "Lib/Base/ResLoadMode.h"
 #include "Lib/Base/SdkType.h"
 #include "platform/engine/CodeModule.h"
@@ -25,6 +26,7 @@ void RegisterBaseModule() {
     module.AddEnum(ResLoadModeEnumInfo());
     module.AddEnum(MaterialPropertyTypeEnumInfo());
     module.AddAsset<GamePackConfig>(GamePackConfig::ResourceName);
+    module.AddAsset<BuildinFileManifest>(BuildinFileManifest::ResourceName);
     module.AddComponent<ReferenceCollector>("ReferenceCollector");
     module.AddComponent<LookAtCam>("LookAtCam");
     module.AddComponent<PipelineCam>("PipelineCam");
