@@ -9,8 +9,8 @@
 
 namespace packages {
 
-AssetHandle::AssetHandle(std::shared_ptr<detail::PackageState> package, std::unique_ptr<detail::LoadRequest> request,
-                         int priority)
+AssetHandle::AssetHandle(std::shared_ptr<detail::PackageState> package,
+                         std::unique_ptr<detail::LoadRequest> request, int priority)
     : _package(std::move(package)), _request(std::move(request)) {
     SetPriority(priority);
 }
@@ -61,8 +61,9 @@ void AssetHandle::OnUpdate() {
         }
         if (!request.record) return Fail("package " + package.name + " has no asset at " + request.address);
         if (request.type.kind && *request.type.kind != request.record->kind) {
-            return Fail("asset " + request.address + " is a " + std::string(AssetKindName(request.record->kind)) +
-                        ", not a " + request.type.typeName);
+            return Fail("asset " + request.address + " is a " +
+                        std::string(AssetKindName(request.record->kind)) + ", not a " +
+                        request.type.typeName);
         }
         request.bundle = package.StartBundleLoad(*bundle, request.sync);
     }

@@ -6,9 +6,11 @@
 
 namespace packages {
 
-PackageDownloaderOperation::PackageDownloaderOperation(std::string cacheFolder, std::vector<DownloadItem> items,
+PackageDownloaderOperation::PackageDownloaderOperation(std::string cacheFolder,
+                                                       std::vector<DownloadItem> items,
                                                        const DownloaderOptions& options) {
-    if (!items.empty()) _downloader = std::make_unique<Downloader>(std::move(cacheFolder), std::move(items), options);
+    if (!items.empty())
+        _downloader = std::make_unique<Downloader>(std::move(cacheFolder), std::move(items), options);
 }
 
 PackageDownloaderOperation::~PackageDownloaderOperation() = default;

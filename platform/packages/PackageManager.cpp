@@ -48,7 +48,8 @@ void EnsureHooked() {
 
 void RequireInitialized(const char* call) {
     if (!State().initialized) {
-        throw engine::InvalidOperationException(std::string(call) + ": the package manager is not initialised");
+        throw engine::InvalidOperationException(std::string(call) +
+                                                ": the package manager is not initialised");
     }
 }
 
@@ -67,7 +68,8 @@ bool PackageManager::IsInitialized() {
 std::shared_ptr<ResourcePackage> PackageManager::CreatePackage(const std::string& name) {
     LUNVAR_ASSERT_MAIN_THREAD("packages::PackageManager::CreatePackage");
     RequireInitialized("CreatePackage");
-    if (!IsValidPackageName(name)) throw engine::ArgumentException("\"" + name + "\" is not a valid package name");
+    if (!IsValidPackageName(name))
+        throw engine::ArgumentException("\"" + name + "\" is not a valid package name");
     auto& packages = State().packages;
     if (packages.contains(name)) throw engine::DuplicateKeyException("package " + name + " exists already");
     auto package = std::make_shared<ResourcePackage>(name);
@@ -97,10 +99,12 @@ std::shared_ptr<ResourcePackage> PackageManager::DefaultPackage() {
     return State().defaultPackage;
 }
 
-std::shared_ptr<PackageDownloaderOperation> PackageManager::CreateResourceDownloader(int maxConcurrent, int retries,
+std::shared_ptr<PackageDownloaderOperation> PackageManager::CreateResourceDownloader(int maxConcurrent,
+                                                                                     int retries,
                                                                                      int timeoutSeconds) {
     const auto package = DefaultPackage();
-    if (!package) throw engine::InvalidOperationException("CreateResourceDownloader: there is no default package");
+    if (!package)
+        throw engine::InvalidOperationException("CreateResourceDownloader: there is no default package");
     return package->CreateResourceDownloader(maxConcurrent, retries, timeoutSeconds);
 }
 
@@ -108,8 +112,8 @@ std::string PackageManager::SimulateBuild(const std::string& packageName) {
     if (!IsValidPackageName(packageName)) {
         throw engine::ArgumentException("\"" + packageName + "\" is not a valid package name");
     }
-    const std::filesystem::path source = std::filesystem::path(engine::Application::dataPath()) / "PackageSource" /
-                                         packageName;
+    const std::filesystem::path source =
+        std::filesystem::path(engine::Application::dataPath()) / "PackageSource" / packageName;
     const std::filesystem::path parent =
         std::filesystem::path(engine::Application::persistentDataFolder()) / "PackageSimulation";
     std::error_code ec;
@@ -117,8 +121,8 @@ std::string PackageManager::SimulateBuild(const std::string& packageName) {
     // A folder of its own per build, so that a second process simulating at the same time keeps its files.
     std::string folderTemplate = (parent / (packageName + "-XXXXXX")).string();
     if (ec || ::mkdtemp(folderTemplate.data()) == nullptr) {
-        throw engine::InvalidOperationException("editor simulation of " + packageName + ": cannot create a folder in " +
-                                                parent.string());
+        throw engine::InvalidOperationException("editor simulation of " + packageName +
+                                                ": cannot create a folder in " + parent.string());
     }
     const std::filesystem::path output = folderTemplate;
     SigningKeys keys;
@@ -135,10 +139,11 @@ std::string PackageManager::SimulateBuild(const std::string& packageName) {
     options.outputFolder = output;
     options.secretKey = keys.secretKey;
     const auto result = BuildPackage(options);
-    if (!result.ok) throw engine::InvalidOperationException("editor simulation of " + packageName + ": " + result.error);
+    if (!result.ok)
+        throw engine::InvalidOperationException("editor simulation of " + packageName + ": " + result.error);
     if (result.packageName != packageName) {
-        throw engine::InvalidOperationException("editor simulation of " + packageName + ": the source is package " +
-                                                result.packageName);
+        throw engine::InvalidOperationException("editor simulation of " + packageName +
+                                                ": the source is package " + result.packageName);
     }
     return result.manifestFile.string();
 }

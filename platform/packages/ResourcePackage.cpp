@@ -23,7 +23,8 @@ protected:
 
 }  // namespace
 
-ResourcePackage::ResourcePackage(std::string name) : _state(std::make_shared<detail::PackageState>(std::move(name))) {}
+ResourcePackage::ResourcePackage(std::string name)
+    : _state(std::make_shared<detail::PackageState>(std::move(name))) {}
 
 ResourcePackage::~ResourcePackage() {
     _state->Drop();
@@ -69,7 +70,8 @@ std::shared_ptr<AsyncOperationBase> ResourcePackage::UpdatePackageManifestAsync(
                                                                                 bool autoSaveVersion,
                                                                                 int timeoutSeconds) {
     LUNVAR_ASSERT_MAIN_THREAD("packages::ResourcePackage::UpdatePackageManifestAsync");
-    auto operation = std::make_shared<detail::ManifestOperation>(_state, version, autoSaveVersion, timeoutSeconds);
+    auto operation =
+        std::make_shared<detail::ManifestOperation>(_state, version, autoSaveVersion, timeoutSeconds);
     AsyncOperationBase::Start(operation);
     return operation;
 }
@@ -111,8 +113,8 @@ std::shared_ptr<PackageDownloaderOperation> ResourcePackage::CreateResourceDownl
         }
     }
     if (!error.empty()) items.clear();
-    auto operation =
-        std::make_shared<PackageDownloaderOperation>(state.CacheFilesFolder().string(), std::move(items), options);
+    auto operation = std::make_shared<PackageDownloaderOperation>(state.CacheFilesFolder().string(),
+                                                                  std::move(items), options);
     if (!error.empty()) operation->FailBeforeStart(std::move(error));
     return operation;
 }
@@ -124,8 +126,9 @@ std::shared_ptr<AsyncOperationBase> ResourcePackage::ClearUnusedCacheFilesAsync(
     return operation;
 }
 
-std::shared_ptr<AssetHandle> ResourcePackage::LoadAsset(const std::string& address, detail::AssetRequestType type,
-                                                        int priority, bool sync) {
+std::shared_ptr<AssetHandle> ResourcePackage::LoadAsset(const std::string& address,
+                                                        detail::AssetRequestType type, int priority,
+                                                        bool sync) {
     LUNVAR_ASSERT_MAIN_THREAD("packages::ResourcePackage::LoadAsset");
     auto request = std::make_unique<detail::LoadRequest>();
     request->address = address;

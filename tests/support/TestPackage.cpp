@@ -72,7 +72,8 @@ BuiltTestPackage WriteTestPackage(const std::filesystem::path& folder, const Tes
 
 void WritePublicKeyResource(const std::filesystem::path& builtinFolder, const packages::PublicKey& key) {
     std::filesystem::create_directories(builtinFolder);
-    WriteFile(builtinFolder / "PackageSigningKey.json", "{\"publicKey\": \"" + packages::ToHex(key) + "\"}\n");
+    WriteFile(builtinFolder / "PackageSigningKey.json",
+              "{\"publicKey\": \"" + packages::ToHex(key) + "\"}\n");
 }
 
 std::string SampleCodeBytes(const std::string& version) {
@@ -87,7 +88,9 @@ TestPackageSpec SamplePackageSpec(const std::string& version) {
     TestPackageSpec spec;
     spec.version = version;
     spec.bundles = {
-        {"code_hotfix", true, {{"Assets/Bundles/code/Hotfix.dll.bytes", AssetKind::TextAsset, SampleCodeBytes(version)}}},
+        {"code_hotfix",
+         true,
+         {{"Assets/Bundles/code/Hotfix.dll.bytes", AssetKind::TextAsset, SampleCodeBytes(version)}}},
         {"code_aot",
          false,
          {{"Assets/Bundles/code_aot/Base.dll.bytes", AssetKind::TextAsset, "aot data " + version},

@@ -12,12 +12,14 @@ HostFetch::HostFetch(std::shared_ptr<IRemoteServices> remote, std::string fileNa
       _suffix(std::move(suffix)),
       _maxBytes(maxBytes),
       _timeoutSeconds(timeoutSeconds) {
-    if (timeoutSeconds > 0) _deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    if (timeoutSeconds > 0)
+        _deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
 }
 
 std::chrono::milliseconds HostFetch::Remaining() const {
     if (!_deadline) return std::chrono::milliseconds(0);
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*_deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(*_deadline - std::chrono::steady_clock::now());
     return std::max(left, std::chrono::milliseconds(1));
 }
 
@@ -26,7 +28,8 @@ void HostFetch::StartAttempt() {
     ++_attempt;
     try {
         const std::string url =
-            (fallback ? _remote->GetRemoteFallbackURL(_fileName) : _remote->GetRemoteMainURL(_fileName)) + _suffix;
+            (fallback ? _remote->GetRemoteFallbackURL(_fileName) : _remote->GetRemoteMainURL(_fileName)) +
+            _suffix;
         auto request = net::HttpClientRequest::Get(url);
         if (_deadline) request.SetTimeout(Remaining());
         request.SetMaxResponseSize(_maxBytes);

@@ -93,8 +93,8 @@ bool ReadAll(int fd, std::uint64_t size, std::vector<std::uint8_t>* out, std::ui
     return true;
 }
 
-bool CheckBundleFile(const std::filesystem::path& path, const BundleRecord& record, std::vector<std::uint8_t>* out,
-                     std::string* error) {
+bool CheckBundleFile(const std::filesystem::path& path, const BundleRecord& record,
+                     std::vector<std::uint8_t>* out, std::string* error) {
     std::uint64_t size = 0;
     const Fd fd(OpenRegular(path, &size, error));
     if (fd.get() < 0) return false;
@@ -148,7 +148,8 @@ std::optional<std::string> ReadSmallFile(const std::filesystem::path& path, std:
 }
 
 std::optional<std::vector<std::uint8_t>> ReadVerifiedBundleFile(const std::filesystem::path& path,
-                                                                const BundleRecord& record, std::string* error) {
+                                                                const BundleRecord& record,
+                                                                std::string* error) {
     std::vector<std::uint8_t> bytes;
     if (!CheckBundleFile(path, record, &bytes, error)) return std::nullopt;
     return bytes;
@@ -170,8 +171,9 @@ std::optional<PublicKey> ParsePublicKeyJson(std::string_view text, std::string* 
     return key;
 }
 
-std::optional<LocalManifest> ReadLocalManifest(const std::filesystem::path& folder, const std::string& packageName,
-                                               const PublicKey& key, std::string* error) {
+std::optional<LocalManifest> ReadLocalManifest(const std::filesystem::path& folder,
+                                               const std::string& packageName, const PublicKey& key,
+                                               std::string* error) {
     const auto versionText = ReadSmallFile(folder / VersionFileName(packageName), 4096, error);
     if (!versionText) return std::nullopt;
     std::string why;
@@ -192,7 +194,8 @@ std::optional<LocalManifest> ReadLocalManifest(const std::filesystem::path& fold
 }
 
 int32_t MemoryStream::Read(std::span<std::uint8_t> array, int32_t offset, int32_t count) {
-    if (array.data() == nullptr) throw engine::ArgumentNullException("Value cannot be null. (Parameter 'array')");
+    if (array.data() == nullptr)
+        throw engine::ArgumentNullException("Value cannot be null. (Parameter 'array')");
     if (offset < 0 || count < 0) throw engine::ArgumentOutOfRangeException("Non-negative number required.");
     if (static_cast<std::size_t>(offset) + static_cast<std::size_t>(count) > array.size()) {
         throw engine::ArgumentException("Offset and length were out of bounds for the array.");
@@ -206,10 +209,12 @@ int32_t MemoryStream::Read(std::span<std::uint8_t> array, int32_t offset, int32_
 }
 
 int64_t MemoryStream::Seek(int64_t offset, engine::SeekOrigin origin) {
-    const int64_t base = origin == engine::SeekOrigin::Begin ? 0 : origin == engine::SeekOrigin::Current ? _position
-                                                                                                        : Length();
+    const int64_t base = origin == engine::SeekOrigin::Begin     ? 0
+                         : origin == engine::SeekOrigin::Current ? _position
+                                                                 : Length();
     int64_t target = 0;
-    if (__builtin_add_overflow(base, offset, &target) || target < 0) throw engine::IOException("An attempt was made to move the position before the beginning.");
+    if (__builtin_add_overflow(base, offset, &target) || target < 0)
+        throw engine::IOException("An attempt was made to move the position before the beginning.");
     _position = target;
     return _position;
 }

@@ -18,7 +18,8 @@ std::optional<std::string> ReadSmallFile(const std::filesystem::path& path, std:
 
 // The stored bytes of a bundle file, only when they match the record's size, CRC-32 and SHA-256.
 std::optional<std::vector<std::uint8_t>> ReadVerifiedBundleFile(const std::filesystem::path& path,
-                                                                const BundleRecord& record, std::string* error);
+                                                                const BundleRecord& record,
+                                                                std::string* error);
 // The same check without keeping the bytes.
 bool VerifyBundleFile(const std::filesystem::path& path, const BundleRecord& record, std::string* error);
 
@@ -30,13 +31,15 @@ struct LocalManifest {
     PackageManifest manifest;
     std::string fileBytes;
 };
-std::optional<LocalManifest> ReadLocalManifest(const std::filesystem::path& folder, const std::string& packageName,
-                                               const PublicKey& key, std::string* error);
+std::optional<LocalManifest> ReadLocalManifest(const std::filesystem::path& folder,
+                                               const std::string& packageName, const PublicKey& key,
+                                               std::string* error);
 
 // A read-only stream over bytes it shares.
 class MemoryStream final : public engine::Stream {
 public:
-    explicit MemoryStream(std::shared_ptr<const std::vector<std::uint8_t>> bytes) : _bytes(std::move(bytes)) {}
+    explicit MemoryStream(std::shared_ptr<const std::vector<std::uint8_t>> bytes)
+        : _bytes(std::move(bytes)) {}
     int32_t Read(std::span<std::uint8_t> array, int32_t offset, int32_t count) override;
     int64_t Length() const override { return static_cast<int64_t>(_bytes->size()); }
     int64_t Position() const override { return _position; }

@@ -27,7 +27,8 @@ std::string NotInitialised(const PackageState& state) {
 std::optional<PublicKey> BuiltinKey(std::string* error) {
     const auto text = engine::BuiltinResources::ReadText(kKeyResource);
     if (!text.found || !text.text) {
-        *error = std::string("the verification key ") + kKeyResource + " is missing from the built-in resources";
+        *error =
+            std::string("the verification key ") + kKeyResource + " is missing from the built-in resources";
         if (!text.problem.empty()) *error += ": " + text.problem;
         return std::nullopt;
     }
@@ -94,7 +95,8 @@ bool InitializeHost(PackageState& state, std::string* error) {
     if (!key) return false;
     state.publicKey = *key;
     state.packageFolder = std::filesystem::path(engine::Application::dataPath()) / "Packages" / state.name;
-    state.cacheRoot = std::filesystem::path(engine::Application::persistentDataFolder()) / "Packages" / state.name;
+    state.cacheRoot =
+        std::filesystem::path(engine::Application::persistentDataFolder()) / "Packages" / state.name;
     std::string why;
     std::error_code ec;
     // The manifest saved by the last update wins over the one that shipped; a damaged one is passed over.
@@ -145,7 +147,8 @@ void InitializeOperation::OnUpdate() {
     Succeed();
 }
 
-VersionOperation::VersionOperation(std::shared_ptr<PackageState> state, bool appendTimeTicks, int timeoutSeconds)
+VersionOperation::VersionOperation(std::shared_ptr<PackageState> state, bool appendTimeTicks,
+                                   int timeoutSeconds)
     : _state(std::move(state)), _appendTimeTicks(appendTimeTicks), _timeoutSeconds(timeoutSeconds) {}
 
 void VersionOperation::OnUpdate() {
@@ -179,7 +182,10 @@ void VersionOperation::OnUpdate() {
 
 ManifestOperation::ManifestOperation(std::shared_ptr<PackageState> state, std::string version, bool autoSave,
                                      int timeoutSeconds)
-    : _state(std::move(state)), _version(std::move(version)), _autoSave(autoSave), _timeoutSeconds(timeoutSeconds) {}
+    : _state(std::move(state)),
+      _version(std::move(version)),
+      _autoSave(autoSave),
+      _timeoutSeconds(timeoutSeconds) {}
 
 void ManifestOperation::OnUpdate() {
     auto& state = *_state;
@@ -230,11 +236,13 @@ bool SaveManifest(const PackageState& state, const std::string& version, const s
     const std::string manifestName = ManifestFileName(state.name, version);
     // The manifest first: a version file always names a manifest that is there.
     if (!engine::WriteFileAtomically(folder / manifestName, fileBytes, error)) return false;
-    if (!engine::WriteFileAtomically(folder / VersionFileName(state.name), version + "\n", error)) return false;
+    if (!engine::WriteFileAtomically(folder / VersionFileName(state.name), version + "\n", error))
+        return false;
     std::vector<std::filesystem::path> stale;
     for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
         const auto name = entry.path().filename().string();
-        if (entry.is_regular_file(ec) && !entry.is_symlink(ec) && name != manifestName && name.ends_with(".manifest")) {
+        if (entry.is_regular_file(ec) && !entry.is_symlink(ec) && name != manifestName &&
+            name.ends_with(".manifest")) {
             stale.push_back(entry.path());
         }
     }

@@ -39,7 +39,8 @@ private:
 
 class ManifestOperation final : public AsyncOperationBase {
 public:
-    ManifestOperation(std::shared_ptr<PackageState> state, std::string version, bool autoSave, int timeoutSeconds);
+    ManifestOperation(std::shared_ptr<PackageState> state, std::string version, bool autoSave,
+                      int timeoutSeconds);
 
 protected:
     void OnUpdate() override;

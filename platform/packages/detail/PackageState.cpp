@@ -39,7 +39,8 @@ std::optional<nlohmann::ordered_json> ParseAssetJson(const AssetBytes& bytes, co
     return json;
 }
 
-std::unique_ptr<engine::Asset> MakeAsset(const AssetBytes& bytes, const LoadRequest& request, std::string* error) {
+std::unique_ptr<engine::Asset> MakeAsset(const AssetBytes& bytes, const LoadRequest& request,
+                                         std::string* error) {
     switch (bytes.kind) {
         case AssetKind::TextAsset:
             return std::make_unique<engine::TextAsset>(bytes.owner, bytes.bytes);
@@ -112,7 +113,8 @@ bool PackageState::IsCachedAndVerified(const BundleRecord& record) {
     const auto time = std::filesystem::last_write_time(path, ec);
     if (ec) return false;
     const auto known = _verifiedCache.find(record.fileName);
-    if (known != _verifiedCache.end() && known->second.size == size && known->second.time == time) return true;
+    if (known != _verifiedCache.end() && known->second.size == size && known->second.time == time)
+        return true;
     std::string error;
     if (!VerifyBundleFile(path, record, &error)) {
         _verifiedCache.erase(record.fileName);
@@ -165,7 +167,8 @@ std::shared_ptr<LoadedBundle> PackageState::StartBundleLoad(const BundleRecord& 
         return loaded;
     }
     if (!parameters.decryptionServices) {
-        FailBundle(*loaded, "bundle " + record.bundleName + " is scrambled and the package has no decryption hook");
+        FailBundle(*loaded,
+                   "bundle " + record.bundleName + " is scrambled and the package has no decryption hook");
         return loaded;
     }
     if (!VerifyBundleFile(location->path, record, &error)) {
@@ -177,7 +180,8 @@ std::shared_ptr<LoadedBundle> PackageState::StartBundleLoad(const BundleRecord& 
         if (sync) {
             std::unique_ptr<engine::Stream> stream;
             loaded->bundle = parameters.decryptionServices->LoadBundle(info, stream);
-            if (!loaded->bundle) FailBundle(*loaded, "bundle " + record.bundleName + " was refused by the engine");
+            if (!loaded->bundle)
+                FailBundle(*loaded, "bundle " + record.bundleName + " was refused by the engine");
         } else {
             loaded->request = parameters.decryptionServices->LoadBundleAsync(info, loaded->stream);
             if (!loaded->request) FailBundle(*loaded, "the decryption hook gave no load request");
@@ -198,7 +202,8 @@ bool PackageState::PollBundle(LoadedBundle& loaded) {
     loaded.bundle = loaded.request->assetBundle();
     if (!loaded.bundle) {
         const std::string why = loaded.request->error();
-        FailBundle(loaded, "bundle " + loaded.bundleName + ": " + (why.empty() ? "refused by the engine" : why));
+        FailBundle(loaded,
+                   "bundle " + loaded.bundleName + ": " + (why.empty() ? "refused by the engine" : why));
     }
     loaded.request.reset();
     loaded.stream.reset();

@@ -23,8 +23,8 @@ public:
         if (offset < 0 || count < 0 || static_cast<std::size_t>(offset) + count > array.size()) {
             throw engine::ArgumentException("bad range");
         }
-        const auto n = static_cast<int32_t>(
-            std::min<int64_t>(count, static_cast<int64_t>(_bytes.size()) - _position));
+        const auto n =
+            static_cast<int32_t>(std::min<int64_t>(count, static_cast<int64_t>(_bytes.size()) - _position));
         if (n <= 0) return 0;
         std::memcpy(array.data() + offset, _bytes.data() + _position, static_cast<std::size_t>(n));
         packages::ScrambleBytes(array.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(n)));
@@ -61,8 +61,8 @@ void Overwrite(const std::filesystem::path& path, const std::string& bytes) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-std::shared_ptr<packages::AssetBundle> XorDecryption::LoadBundle(const packages::DecryptFileInfo& fileInfo,
-                                                                 std::unique_ptr<engine::Stream>& managedStream) {
+std::shared_ptr<packages::AssetBundle> XorDecryption::LoadBundle(
+    const packages::DecryptFileInfo& fileInfo, std::unique_ptr<engine::Stream>& managedStream) {
     ++loads;
     seen.push_back(fileInfo);
     managedStream = std::make_unique<XorFileStream>(fileInfo.fileLoadPath);
@@ -77,11 +77,13 @@ std::shared_ptr<packages::AssetBundleCreateRequest> XorDecryption::LoadBundleAsy
     return packages::AssetBundle::LoadFromStreamAsync(*managedStream, fileInfo.fileLoadCRC, 1024);
 }
 
-TestHost::TestHost(std::filesystem::path folder) : _folder(std::move(folder)), _server(std::make_unique<httplib::Server>()) {
+TestHost::TestHost(std::filesystem::path folder)
+    : _folder(std::move(folder)), _server(std::make_unique<httplib::Server>()) {
     _server->Get(R"(/([^/]+))", [this](const httplib::Request& request, httplib::Response& response) {
         const std::string name = request.matches[1];
         std::string query;
-        for (const auto& [key, value] : request.params) query += (query.empty() ? "" : "&") + key + "=" + value;
+        for (const auto& [key, value] : request.params)
+            query += (query.empty() ? "" : "&") + key + "=" + value;
         bool held = false;
         {
             std::lock_guard lock(_mutex);
@@ -105,7 +107,7 @@ TestHost::TestHost(std::filesystem::path folder) : _folder(std::move(folder)), _
     _port = _server->bind_to_any_port("127.0.0.1");
     if (_port <= 0) throw std::runtime_error("the test host cannot bind");
     _thread = std::thread([this] { _server->listen_after_bind(); });
-    _server->wait_until_ready();
+    while (!_server->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 TestHost::~TestHost() {

@@ -32,8 +32,8 @@ namespace pkgtest {
 // Opens a stored file and undoes the scramble as it reads, as the system's hook does; counts its calls.
 class XorDecryption : public packages::IDecryptionServices {
 public:
-    std::shared_ptr<packages::AssetBundle> LoadBundle(const packages::DecryptFileInfo& fileInfo,
-                                                      std::unique_ptr<engine::Stream>& managedStream) override;
+    std::shared_ptr<packages::AssetBundle> LoadBundle(
+        const packages::DecryptFileInfo& fileInfo, std::unique_ptr<engine::Stream>& managedStream) override;
     std::shared_ptr<packages::AssetBundleCreateRequest> LoadBundleAsync(
         const packages::DecryptFileInfo& fileInfo, std::unique_ptr<engine::Stream>& managedStream) override;
 
@@ -44,9 +44,12 @@ public:
 // "<root>/<name>" for the main address and "<fallback>/<name>" for the other.
 class RootRemote : public packages::IRemoteServices {
 public:
-    RootRemote(std::string main, std::string fallback) : mainRoot(std::move(main)), fallbackRoot(std::move(fallback)) {}
+    RootRemote(std::string main, std::string fallback)
+        : mainRoot(std::move(main)), fallbackRoot(std::move(fallback)) {}
     std::string GetRemoteMainURL(const std::string& fileName) override { return mainRoot + "/" + fileName; }
-    std::string GetRemoteFallbackURL(const std::string& fileName) override { return fallbackRoot + "/" + fileName; }
+    std::string GetRemoteFallbackURL(const std::string& fileName) override {
+        return fallbackRoot + "/" + fileName;
+    }
     std::string mainRoot, fallbackRoot;
 };
 
@@ -98,6 +101,7 @@ class PackageTest : public lunvar::test::EngineTest {
 protected:
     void SetUp() override;
 
+public:
     std::filesystem::path DataPath() const;
     std::filesystem::path Shipped(const std::string& name = "DefaultPackage") const;
     std::filesystem::path Cache(const std::string& name = "DefaultPackage") const;

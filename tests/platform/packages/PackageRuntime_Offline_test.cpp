@@ -125,7 +125,8 @@ TEST_F(OfflineTest, TamperedShippedBundleFailsAndIsLeftInPlace) {
     Overwrite(file, bytes);
     const auto handle = package->LoadAssetSync<engine::TextAsset>(kAot);
     EXPECT_EQ(handle->status(), OperationStatus::Failed);
-    EXPECT_NE(handle->lastError().find("does not match its CRC-32"), std::string::npos) << handle->lastError();
+    EXPECT_NE(handle->lastError().find("does not match its CRC-32"), std::string::npos)
+        << handle->lastError();
     EXPECT_TRUE(std::filesystem::exists(file)) << "nothing outside the cache is deleted";
     // A file that was cut short fails on its size.
     Overwrite(file, bytes.substr(0, 10));
@@ -158,7 +159,8 @@ TEST_F(OfflineTest, InitialisationFailsClearly) {
          "PackageSigningKey is missing"},
         {"malformed key",
          [](OfflineTest&) {
-             Overwrite(std::filesystem::path(engine::Application::builtinResourcesPath()) / "PackageSigningKey.json",
+             Overwrite(std::filesystem::path(engine::Application::builtinResourcesPath()) /
+                           "PackageSigningKey.json",
                        "{\"publicKey\": \"12\"}");
          },
          "PackageSigningKey is malformed"},
