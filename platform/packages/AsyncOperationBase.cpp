@@ -56,10 +56,13 @@ void AsyncOperationBase::Abandon() {
     } catch (...) {
         // Shutdown goes on whatever a step's clean-up throws.
     }
-    // Awaiters are not resumed: the task system drops their frames at the same shutdown.
+    // Awaiters are not resumed: the task system drops their frames at the same shutdown. A task asked for
+    // afterwards is complete at once.
     _status = OperationStatus::Failed;
     _error = "engine shut down";
+    _progress = 1;
     _completion = {};
+    _completion.TrySetResult();
 }
 
 }  // namespace packages
