@@ -13,6 +13,9 @@ namespace engine {
 // Main thread only.
 class ShaderVariantCollection : public Asset {
 public:
+    // The file extension of a collection's asset address ("Assets/.../ShaderVariants.shadervariants").
+    static constexpr const char* kFileExtension = ".shadervariants";
+
     struct Variant {
         std::string shader;
         std::vector<std::string> keywords;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "PackageRuntimeFixture.h"
+#include "platform/engine/FieldReader.h"
 #include "platform/engine/ObjectTemplate.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/ShaderVariantCollection.h"
@@ -47,6 +48,7 @@ TEST_F(OfflineTest, LoadsEveryKindFromTheShippedPackage) {
     EXPECT_EQ(Text(code->GetAssetObject<engine::TextAsset>()), lunvar::test::SampleCodeBytes("2.5.0"));
     EXPECT_EQ(Text(aot->GetAssetObject<engine::TextAsset>()), "aot data 2.5.0");
 
+    EXPECT_TRUE(std::string(kShaders).ends_with(engine::ShaderVariantCollection::kFileExtension));
     const auto shaders = package->LoadAssetSync<engine::ShaderVariantCollection>(kShaders);
     auto* collection = shaders->GetAssetObject<engine::ShaderVariantCollection>();
     ASSERT_NE(collection, nullptr) << shaders->lastError();
@@ -115,6 +117,36 @@ TEST_F(OfflineTest, FailedLoadsSayWhy) {
     // engine::Asset accepts any kind.
     const auto any = package->LoadAssetSync<engine::Asset>(kWorld);
     EXPECT_NE(dynamic_cast<engine::ObjectTemplate*>(any->assetObject()), nullptr) << any->lastError();
+}
+
+// A data asset type of the game's own, filled from the JSON of its fields.
+class LevelSettings : public engine::Asset {
+public:
+    void ReadFields(const engine::FieldReader& reader) override { reader.Read("level", level); }
+    int level = 0;
+};
+
+TEST_F(OfflineTest, DataAssetsAreMadeAsTheRequestedType) {
+    auto spec = SamplePackageSpec("2.5.0");
+    spec.bundles.push_back(
+        {"settings",
+         false,
+         {{"Assets/Bundles/Settings/Level.asset", packages::AssetKind::DataAsset, R"({"level": 7})"},
+          {"Assets/Bundles/Settings/Broken.asset", packages::AssetKind::DataAsset, "[1, 2]"}}});
+    Ship(spec);
+    const auto package = Init(PackageInitParameters::Offline());
+    const auto level = package->LoadAssetSync<LevelSettings>("Assets/Bundles/Settings/Level.asset");
+    ASSERT_NE(level->GetAssetObject<LevelSettings>(), nullptr) << level->lastError();
+    EXPECT_EQ(level->GetAssetObject<LevelSettings>()->level, 7);
+    // engine::Asset does not know which type to make; JSON that is not an object is refused.
+    const auto untyped = package->LoadAssetSync<engine::Asset>("Assets/Bundles/Settings/Level.asset");
+    EXPECT_NE(untyped->lastError().find("load it as its own type"), std::string::npos)
+        << untyped->lastError();
+    const auto broken = package->LoadAssetSync<LevelSettings>("Assets/Bundles/Settings/Broken.asset");
+    EXPECT_NE(broken->lastError().find("not a JSON object"), std::string::npos) << broken->lastError();
+    const auto asText = package->LoadAssetSync<LevelSettings>(kAot);
+    EXPECT_NE(asText->lastError().find("is a TextAsset, not a DataAsset"), std::string::npos)
+        << asText->lastError();
 }
 
 TEST_F(OfflineTest, TamperedShippedBundleFailsAndIsLeftInPlace) {
