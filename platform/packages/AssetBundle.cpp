@@ -108,7 +108,12 @@ bool BundleLoadState::Advance(std::int64_t budget) noexcept {
             const auto want = static_cast<std::int32_t>(std::min<std::uint64_t>(pieceSize, size - filled));
             const std::span<std::uint8_t> piece(buffer->data() + filled, static_cast<std::size_t>(want));
             const std::int32_t got = stream->Read(piece, 0, want);
-            if (got <= 0 || got > want) {
+            if (got > want) {
+                Fail("the bundle stream delivered " + std::to_string(got) + " bytes for a read of " +
+                     std::to_string(want));
+                return true;
+            }
+            if (got <= 0) {
                 Fail("the bundle stream ended after " + std::to_string(filled) + " of " +
                      std::to_string(size) + " bytes");
                 return true;
@@ -216,7 +221,9 @@ float AssetBundleCreateRequest::progress() const {
 
 tasks::Task<std::shared_ptr<AssetBundle>> WaitForBundle(std::shared_ptr<AssetBundleCreateRequest> request) {
     if (request == nullptr) throw engine::ArgumentNullException("request: no request was given");
-    co_await tasks::WaitUntil([request] { return request->isDone(); });
+    // A named awaiter: GCC 12 mishandles the lifetime of a capturing lambda made inside a co_await.
+    auto loaded = tasks::WaitUntil([request] { return request->isDone(); });
+    co_await loaded;
     if (request->assetBundle() == nullptr) throw engine::IOException(request->error());
     co_return request->assetBundle();
 }
