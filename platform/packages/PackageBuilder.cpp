@@ -79,8 +79,8 @@ bool IsPlainRelativePath(std::string_view text) {
     std::size_t start = 0;
     while (start <= text.size()) {
         const std::size_t end = std::min(text.find('/', start), text.size());
-        const std::string_view part = text.substr(start, end - start);
-        if (part.empty() || part == "." || part == "..") return false;
+        const std::string_view component = text.substr(start, end - start);
+        if (component.empty() || component == "." || component == "..") return false;
         start = end + 1;
     }
     return true;

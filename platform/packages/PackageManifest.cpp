@@ -161,10 +161,11 @@ bool IsValidPackageVersion(std::string_view version) noexcept {
 }
 
 std::optional<std::string> ParseVersionFile(std::string_view text, std::string* error) {
-    while (!text.empty() &&
-           (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' || text.back() == '\t')) {
-        text.remove_suffix(1);
-    }
+    const auto blank = [](char c) { return c == '\n' || c == '\r' || c == ' ' || c == '\t'; };
+    // Text editors may start the file with a byte-order mark.
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
     if (!IsValidPackageVersion(text)) {
         Fail(error, "version file does not hold a valid version");
         return std::nullopt;

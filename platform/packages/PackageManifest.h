@@ -74,8 +74,8 @@ std::string ManifestFileName(std::string_view packageName, std::string_view pack
 bool IsValidPackageName(std::string_view name) noexcept;
 bool IsValidPackageVersion(std::string_view version) noexcept;
 
-// The version in a version file's text (a trailing line end and blanks are ignored), or nothing with
-// *error saying why.
+// The version in a version file's text (a leading byte-order mark, and blanks and line ends around it
+// are ignored), or nothing with *error saying why.
 std::optional<std::string> ParseVersionFile(std::string_view text, std::string* error = nullptr);
 
 // ---------------------------------------------------------------------------------------------------

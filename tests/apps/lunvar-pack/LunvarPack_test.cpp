@@ -10,12 +10,15 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/packages/Checksums.h"
 #include "platform/packages/ManifestSignature.h"
+#include "platform/packages/PackageBuilder.h"
 #include "support/EngineFixture.h"
+#include "support/FileSizeLimit.h"
 
 extern char** environ;
 
@@ -41,30 +44,35 @@ void WriteFile(const fs::path& path, std::string_view bytes) {
 
 class LunvarPackTest : public ::testing::Test {
 protected:
-    // Runs the built tool; its output goes to files, so nothing can block on a full pipe.
-    PackRun Pack(std::vector<std::string> args) {
+    // Starts the built tool; its output goes to files named by tag, so nothing can block on a full pipe.
+    pid_t Start(std::vector<std::string> args, const std::string& tag = "run") {
         args.insert(args.begin(), LUNVAR_PACK);
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
-        const fs::path outPath = temp.path() / "stdout";
-        const fs::path errPath = temp.path() / "stderr";
+        const fs::path outPath = temp.path() / (tag + ".stdout");
+        const fs::path errPath = temp.path() / (tag + ".stderr");
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         pid_t pid = 0;
-        PackRun run;
-        if (::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-            int status = 0;
-            ::waitpid(pid, &status, 0);
-            run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
+        if (::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
         posix_spawn_file_actions_destroy(&actions);
-        run.out = ReadFile(outPath);
-        run.err = ReadFile(errPath);
+        return pid;
+    }
+
+    PackRun Wait(pid_t pid, const std::string& tag = "run") {
+        PackRun run;
+        int status = 0;
+        if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+            run.exitCode = WEXITSTATUS(status);
+        run.out = ReadFile(temp.path() / (tag + ".stdout"));
+        run.err = ReadFile(temp.path() / (tag + ".stderr"));
         return run;
     }
+
+    PackRun Pack(std::vector<std::string> args) { return Wait(Start(std::move(args))); }
 
     fs::path At(const char* name) const { return temp.path() / name; }
 
@@ -106,6 +114,35 @@ TEST_F(LunvarPackTest, KeygenWritesAPairAndNeverOverwritesTheSecretKey) {
     fs::create_symlink(At("elsewhere.key"), At("linked/package.key"));
     EXPECT_EQ(Pack({"keygen", At("linked").string()}).exitCode, 1);
     EXPECT_FALSE(fs::exists(At("elsewhere.key")));
+}
+
+TEST_F(LunvarPackTest, TwoKeygensAtOnceLeaveOneMatchingPair) {
+    for (int round = 0; round < 5; ++round) {
+        const std::string dir = At(("keys" + std::to_string(round)).c_str()).string();
+        const pid_t a = Start({"keygen", dir}, "a");
+        const pid_t b = Start({"keygen", dir}, "b");
+        const PackRun first = Wait(a, "a");
+        const PackRun second = Wait(b, "b");
+        EXPECT_EQ((first.exitCode == 0) + (second.exitCode == 0), 1) << first.err << second.err;
+        EXPECT_EQ(first.exitCode + second.exitCode, 1);
+        EXPECT_EQ(ReadFile(dir + "/package.key").substr(64, 64),
+                  ReadFile(dir + "/package.pub").substr(0, 64));
+    }
+}
+
+TEST_F(LunvarPackTest, KeygenOnAFullDiskLeavesNoKey) {
+    pid_t pid = 0;
+    {
+        // The child inherits the limit: the 129-byte key does not fit, its output lines do.
+        const lunvar::test::FileSizeLimit limit(100);
+        pid = Start({"keygen", At("keys").string()});
+    }
+    const PackRun run = Wait(pid);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.starts_with("lunvar-pack: cannot write")) << run.err;
+    EXPECT_FALSE(fs::exists(At("keys/package.key")));
+    EXPECT_FALSE(fs::exists(At("keys/package.pub")));
+    EXPECT_EQ(Pack({"keygen", At("keys").string()}).exitCode, 0);
 }
 
 TEST_F(LunvarPackTest, BuildThenVerify) {
@@ -200,6 +237,30 @@ TEST_F(LunvarPackTest, BadArgumentsExitTwoWithOneLine) {
     const PackRun help = Pack({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.out.find("usage: lunvar-pack"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The build's own package: signed with the key the client carries, and listed file by file.
+TEST(ShippedPackageTest, VerifiesWithTheBuiltinKeyAndIsListedWhole) {
+    const fs::path content = LUNVAR_BUILT_CONTENT;
+    const auto key = nlohmann::json::parse(ReadFile(content / "BuiltinResources/PackageSigningKey.json"));
+    const auto publicKey = packages::ParsePublicKey(key.at("publicKey").get<std::string>());
+    ASSERT_TRUE(publicKey.has_value());
+    const fs::path folder = content / "Packages/DefaultPackage";
+    const auto verified = packages::VerifyPackage(folder, *publicKey, "DefaultPackage");
+    EXPECT_TRUE(verified.ok) << verified.error;
+    EXPECT_GE(verified.bundleCount, 2u);
+
+    const auto list = nlohmann::json::parse(ReadFile(content / "BuiltinResources/BuildinFileManifest.json"));
+    std::set<std::string> listed;
+    for (const auto& name : list.at("BuildinFiles")) listed.insert(name.get<std::string>());
+    std::set<std::string> present;
+    for (const auto& item : fs::directory_iterator(folder)) present.insert(item.path().filename().string());
+    EXPECT_EQ(listed, present);
+    EXPECT_TRUE(listed.contains("DefaultPackage.version"));
 }
 
 }  // namespace

@@ -23,13 +23,13 @@ public:
         ++reads;
         largestRead = std::max(largestRead, out.size());
         if (throwAfter >= 0 && reads > throwAfter) throw std::runtime_error("disk gone");
-        const std::size_t n = MemoryByteSource(_bytes).ReadAt(offset, out.first(std::min(out.size(), piece)));
+        const std::size_t n = MemoryByteSource(_bytes).ReadAt(offset, out.first(std::min(out.size(), chunk)));
         return overDeliver ? out.size() + 1 : n;
     }
 
     int reads = 0;
     std::size_t largestRead = 0;
-    std::size_t piece = SIZE_MAX;
+    std::size_t chunk = SIZE_MAX;
     bool overDeliver = false;
     int throwAfter = -1;
     std::optional<std::uint64_t> sizeOverride;
@@ -92,7 +92,7 @@ TEST(BundleContainerTest, EveryReadIsAtMostTheBufferSize) {
         EXPECT_EQ(bytes->size(), 3000u);
         const std::size_t limit = std::max(buffer, 1u);
         EXPECT_LE(source.largestRead, limit);
-        // Never more reads than the bytes need in pieces of the buffer size, per field read.
+        // A small buffer means many reads: nothing is read in one go behind its back.
         EXPECT_GE(static_cast<std::size_t>(source.reads), file.size() / limit / 2);
     }
 }
@@ -100,7 +100,7 @@ TEST(BundleContainerTest, EveryReadIsAtMostTheBufferSize) {
 TEST(BundleContainerTest, ShortReadsAreCompletedAndBadSourcesRefused) {
     const std::string file = Sample();
     CountingSource trickle(file);
-    trickle.piece = 5;
+    trickle.chunk = 5;
     const auto reader = BundleReader::Open(trickle, 1024);
     ASSERT_TRUE(reader.has_value());
     EXPECT_EQ(reader->ReadEntry(trickle, *reader->Find("Assets/a.bytes"))->size(), 3000u);

@@ -27,18 +27,18 @@ const Vector kVectors[] = {
      "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
 };
 
-TEST(ChecksumsTest, KnownVectorsWholeAndInPieces) {
+TEST(ChecksumsTest, KnownVectorsWholeAndInChunks) {
     for (const Vector& v : kVectors) {
         SCOPED_TRACE(v.input.substr(0, 20));
         EXPECT_EQ(Crc32(v.input), v.crc);
         EXPECT_EQ(ToHex(Sha256::Of(v.input)), v.sha256);
-        // Pieces of uneven size, as a file read in buffers gives them.
+        // Chunks of uneven size, as a file read in buffers gives them.
         std::uint32_t crc = 0;
         Sha256 hash;
-        for (std::size_t at = 0, piece = 1; at < v.input.size(); at += piece, piece = piece * 3 + 1) {
-            const std::string_view part = std::string_view(v.input).substr(at, piece);
-            crc = Crc32(part, crc);
-            hash.Update(part);
+        for (std::size_t at = 0, chunk = 1; at < v.input.size(); at += chunk, chunk = chunk * 3 + 1) {
+            const std::string_view bytes = std::string_view(v.input).substr(at, chunk);
+            crc = Crc32(bytes, crc);
+            hash.Update(bytes);
         }
         EXPECT_EQ(crc, v.crc);
         EXPECT_EQ(ToHex(hash.Final()), v.sha256);

@@ -9,6 +9,9 @@
 #include <string>
 #include <thread>
 
+#include "platform/engine/ObjectTemplate.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/engine/Transform.h"
 #include "platform/packages/BundleContainer.h"
 #include "platform/packages/Checksums.h"
 #include "platform/packages/PackageManifest.h"
@@ -170,6 +173,39 @@ TEST_F(PackageBuilderTest, ShippedSampleSourceBuilds) {
     EXPECT_TRUE(packages::VerifyPackage(out(), keys.publicKey, "DefaultPackage").ok);
 }
 
+// The shipped template, read back from its built bundle, is a scene object tree the engine instantiates.
+class ShippedTemplateTest : public lunvar::test::EngineTest {};
+
+TEST_F(ShippedTemplateTest, WorldTemplateInstantiates) {
+    packages::SigningKeys keys;
+    ASSERT_TRUE(packages::GenerateSigningKeys(keys));
+    PackageBuildOptions options;
+    options.sourceFolder = fs::path(LUNVAR_SOURCE_DIR) / "content/PackageSource/DefaultPackage";
+    options.outputFolder = temp.path() / "out";
+    options.secretKey = keys.secretKey;
+    const auto result = BuildPackage(options);
+    ASSERT_TRUE(result.ok) << result.error;
+    const auto manifest = packages::ReadSignedManifest(ReadFile(result.manifestFile), keys.publicKey,
+                                                       "DefaultPackage", result.packageVersion);
+    ASSERT_TRUE(manifest.has_value());
+    const std::string address = "Assets/Bundles/Prefabs/World.prefab.json";
+    const packages::BundleRecord* world = manifest->FindBundleOf(address);
+    ASSERT_NE(world, nullptr);
+    const std::string stored = ReadFile(options.outputFolder / world->fileName);
+    packages::MemoryByteSource memory(stored);
+    const auto reader = packages::BundleReader::Open(memory, 1024);
+    ASSERT_TRUE(reader.has_value());
+    const auto bytes = reader->ReadEntry(memory, *reader->Find(address));
+    ASSERT_TRUE(bytes.has_value());
+    const engine::ObjectTemplate worldTemplate(
+        nlohmann::ordered_json::parse(std::string(bytes->begin(), bytes->end())));
+    engine::SceneObject* made = engine::SceneObject::Instantiate(worldTemplate);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->name(), "World");
+    ASSERT_EQ(made->transform().childCount(), 1);
+    EXPECT_EQ(made->transform().GetChild(0)->sceneObject().name(), "Ground");
+}
+
 TEST_F(PackageBuilderTest, KindFollowsTheFileNameUnlessGiven) {
     const struct {
         const char* file;
@@ -292,6 +328,12 @@ TEST_F(PackageBuilderTest, MalformedSourcesAreRefusedBeforeAnythingIsWritten) {
     EXPECT_EQ(Error(options), "package.json: not a JSON object");
     options.sourceFolder = temp.path() / "nowhere";
     EXPECT_NE(Error(options).find("does not exist"), std::string::npos);
+
+    // An output folder that cannot be made: a file stands in its way.
+    options = Options();
+    WriteFile(temp.path() / "blocked", "file");
+    options.outputFolder = temp.path() / "blocked" / "out";
+    EXPECT_NE(Error(options).find("cannot create"), std::string::npos);
 }
 
 TEST_F(PackageBuilderTest, VersionOverrideAndKeyCheck) {

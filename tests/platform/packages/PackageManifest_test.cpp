@@ -185,11 +185,18 @@ TEST(PackageManifestTest, FileNamesAndVersionFile) {
         std::string text;
         std::optional<std::string> version;
     } cases[] = {
-        {"1.0.0", "1.0.0"},         {"1.0.0\n", "1.0.0"},
-        {"1.0.0 \r\n\n", "1.0.0"},  {"2027-01-01-版本", "2027-01-01-版本"},
-        {"", std::nullopt},         {"\n", std::nullopt},
-        {"1.0\n2.0", std::nullopt}, {"../1", std::nullopt},
-        {"a/b", std::nullopt},      {std::string(65, '1'), std::nullopt},
+        {"1.0.0", "1.0.0"},
+        {"1.0.0\n", "1.0.0"},
+        {"1.0.0 \r\n\n", "1.0.0"},
+        {"\xEF\xBB\xBF 1.0.0\r\n", "1.0.0"},
+        {"\xEF\xBB\xBF", std::nullopt},
+        {"2027-01-01-版本", "2027-01-01-版本"},
+        {"", std::nullopt},
+        {"\n", std::nullopt},
+        {"1.0\n2.0", std::nullopt},
+        {"../1", std::nullopt},
+        {"a/b", std::nullopt},
+        {std::string(65, '1'), std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.text));
