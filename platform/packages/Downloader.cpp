@@ -484,8 +484,9 @@ private:
     // file waits a little and goes again or, out of tries, fails the batch.
     void Retry(Transfer& t, const std::string& why) {
         _shared.currentBytes -= t.written;
+        // An empty partial file holds nothing to resume; the lock makes it ours to delete.
+        if ((t.discard || t.written == 0) && t.fd >= 0) RemoveFile(t.partial);
         t.written = 0;
-        if (t.discard && t.fd >= 0) RemoveFile(t.partial);
         if (++_tries[t.index] > _options.retries) return Fail(t.item->fileName, why);
         const auto pause = std::chrono::milliseconds(std::min(50 << std::min(_tries[t.index], 5), 1000));
         _waiting.emplace_back(t.index, Clock::now() + pause);

@@ -31,6 +31,8 @@ FaultHost::FaultHost() : _server(std::make_unique<httplib::Server>()) {
     _port = _server->bind_to_any_port("127.0.0.1");
     if (_port <= 0) throw std::runtime_error("the fault host cannot bind 127.0.0.1");
     _thread = std::thread([this] { _server->listen_after_bind(); });
+    // A stop before the accept loop runs would be lost, and the destructor would wait for ever.
+    while (!_server->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 FaultHost::~FaultHost() {
