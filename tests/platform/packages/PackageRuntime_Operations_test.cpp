@@ -82,6 +82,16 @@ TEST_F(OperationTest, ShutdownFailsRunningOperationsAndDropsThePackages) {
     Publish(SamplePackageSpec("2.0.0"));
     const auto package = Init(HostParameters());
     host->Hold("DefaultPackage.version");
+    const auto update = package->UpdatePackageManifestAsync("2.0.0");
+    Finish(update);
+    ASSERT_EQ(update->status(), OperationStatus::Succeed) << update->error();
+    // A download that hangs on its host, one that waits for its begin, and a version request that hangs.
+    for (const auto& entry : std::filesystem::directory_iterator(HostFolder())) {
+        if (entry.path().extension() == ".bundle") host->Hold(entry.path().filename().string());
+    }
+    const auto downloading = package->CreateResourceDownloader(10, 3);
+    downloading->BeginDownload();
+    const auto idle = package->CreateResourceDownloader(10, 3);
     const auto version = package->RequestPackageVersionAsync(false, 60);
     const auto load = package->LoadAssetAsync<engine::TextAsset>(kHotfix);
     std::vector<int> resumed;
@@ -95,6 +105,8 @@ TEST_F(OperationTest, ShutdownFailsRunningOperationsAndDropsThePackages) {
     EXPECT_TRUE(version->isDone());
     EXPECT_TRUE(load->isDone());
     EXPECT_TRUE(version->Task().IsCompleted()) << "a task asked for after shutdown does not hang";
+    EXPECT_EQ(downloading->status(), OperationStatus::Failed);
+    EXPECT_EQ(idle->status(), OperationStatus::None);
     EXPECT_TRUE(resumed.empty()) << "awaiters are dropped with the frame loop, not resumed";
     EXPECT_FALSE(PackageManager::IsInitialized());
     EXPECT_EQ(PackageManager::TryGetPackage("DefaultPackage"), nullptr);
