@@ -22,7 +22,7 @@ void AssetHandle::Release() {
     _released = true;
     if (_holdsAsset) {
         _holdsAsset = false;
-        _package->ReleaseAsset(*_request);
+        _package->ReleaseAsset(*_request, _assetId);
     }
     _asset = {};
     if (!isDone()) Fail("the handle was released before the load ended");
@@ -73,6 +73,7 @@ void AssetHandle::OnUpdate() {
     engine::Asset* asset = package.AcquireAsset(request, *request.record, &error);
     if (asset == nullptr) return Fail(std::move(error));
     _asset = engine::Handle<engine::Asset>(asset);
+    _assetId = asset->GetInstanceID();
     _holdsAsset = true;
     Succeed();
 }

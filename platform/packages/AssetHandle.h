@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -56,6 +57,7 @@ private:
     std::shared_ptr<detail::PackageState> _package;
     std::unique_ptr<detail::LoadRequest> _request;
     engine::Handle<engine::Asset> _asset;
+    std::int32_t _assetId = 0;
     bool _holdsAsset = false;
     bool _released = false;
 };

@@ -1,6 +1,7 @@
 #include "support/TestPackage.h"
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 #include "platform/packages/BundleContainer.h"
@@ -81,6 +82,13 @@ std::string SampleCodeBytes(const std::string& version) {
     std::string image;
     for (int i = 0; i < 3000; ++i) image.push_back(static_cast<char>(i * 7 % 256));
     return image + version;
+}
+
+void WriteBuiltinFileList(const std::filesystem::path& builtinFolder,
+                          const std::vector<std::string>& fileNames) {
+    std::filesystem::create_directories(builtinFolder);
+    nlohmann::json list = {{"BuildinFiles", fileNames}};
+    WriteFile(builtinFolder / "BuildinFileManifest.json", list.dump());
 }
 
 TestPackageSpec SamplePackageSpec(const std::string& version) {

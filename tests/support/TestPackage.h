@@ -52,6 +52,10 @@ BuiltTestPackage WriteTestPackage(const std::filesystem::path& folder, const Tes
 // The public key as the built-in resource "PackageSigningKey" ("<builtin>/PackageSigningKey.json").
 void WritePublicKeyResource(const std::filesystem::path& builtinFolder, const packages::PublicKey& key);
 
+// The built-in file list as the built-in resource "BuildinFileManifest" ({"BuildinFiles": [...]}).
+void WriteBuiltinFileList(const std::filesystem::path& builtinFolder,
+                          const std::vector<std::string>& fileNames);
+
 // The package the controller loads: code assemblies (scrambled), the precompiled data, the shader
 // variants and the world template, at their addresses under "Assets/Bundles/". The version is given.
 TestPackageSpec SamplePackageSpec(const std::string& version = "1.0.0");

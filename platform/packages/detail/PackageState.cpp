@@ -233,6 +233,11 @@ engine::Asset* PackageState::AcquireAsset(const LoadRequest& request, const Asse
         ++known->second.refs;
         return known->second.asset.Get();
     }
+    if (known != assets.end()) {
+        // Destroyed by someone else meanwhile: made anew below, and its bundle no longer counts it.
+        --known->second.bundle->users;
+        assets.erase(known);
+    }
     const auto& bundle = request.bundle->bundle;
     const auto bytes = bundle->GetAssetBytes(request.address);
     if (!bytes) {
@@ -248,15 +253,16 @@ engine::Asset* PackageState::AcquireAsset(const LoadRequest& request, const Asse
     if (!made) return nullptr;
     made->name(request.address);
     engine::Asset* asset = engine::Asset::Adopt(std::move(made));
-    assets[key] = LoadedAsset{engine::Handle<engine::Asset>(asset), request.bundle, 1};
+    assets[key] =
+        LoadedAsset{engine::Handle<engine::Asset>(asset), asset->GetInstanceID(), request.bundle, 1};
     ++request.bundle->users;
     return asset;
 }
 
-void PackageState::ReleaseAsset(const LoadRequest& request) {
+void PackageState::ReleaseAsset(const LoadRequest& request, std::int32_t assetId) {
     if (dropped) return;
     const auto it = assets.find(AssetKey(request));
-    if (it == assets.end() || --it->second.refs > 0) return;
+    if (it == assets.end() || it->second.assetId != assetId || --it->second.refs > 0) return;
     if (engine::Asset* asset = it->second.asset.Get()) engine::Object::Destroy(asset);
     const auto bundle = std::move(it->second.bundle);
     assets.erase(it);

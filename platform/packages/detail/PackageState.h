@@ -49,6 +49,8 @@ struct LoadRequest {
 // An engine asset made from a bundle, shared by the handles of one address and type.
 struct LoadedAsset {
     engine::Handle<engine::Asset> asset;
+    // The asset's instance id: a handle releases only the asset it was given, not one made after it.
+    std::int32_t assetId = 0;
     std::shared_ptr<LoadedBundle> bundle;
     int refs = 0;
 };
@@ -102,7 +104,7 @@ public:
 
     // The shared asset of a request whose bundle is loaded; null with *error when it cannot be made.
     engine::Asset* AcquireAsset(const LoadRequest& request, const AssetRecord& record, std::string* error);
-    void ReleaseAsset(const LoadRequest& request);
+    void ReleaseAsset(const LoadRequest& request, std::int32_t assetId);
 
     // Forgets every loaded bundle and asset (engine shutdown, or the package being dropped).
     void Drop();

@@ -89,6 +89,15 @@ TEST_F(OfflineTest, HandlesOfOneAddressShareOneAssetAndItsBytes) {
     // A new load after that makes a new asset from the bundle, which is loaded again.
     const auto again = package->LoadAssetSync<engine::TextAsset>(kAot);
     EXPECT_EQ(Text(again->GetAssetObject<engine::TextAsset>()), "aot data 2.5.0");
+
+    // An asset the game destroyed itself is made anew for the next load; the old handle holds nothing.
+    engine::Object::DestroyImmediate(again->assetObject());
+    EXPECT_EQ(again->assetObject(), nullptr);
+    const auto remade = package->LoadAssetSync<engine::TextAsset>(kAot);
+    EXPECT_EQ(Text(remade->GetAssetObject<engine::TextAsset>()), "aot data 2.5.0");
+    again->Release();
+    RunFrames(1);
+    EXPECT_NE(remade->assetObject(), nullptr) << "releasing the old handle leaves the new asset";
 }
 
 TEST_F(OfflineTest, FailedLoadsSayWhy) {
