@@ -1,6 +1,9 @@
 #include "platform/packages/Checksums.h"
 
-#include <sodium.h>
+// The one-call SHA256_* functions are marked deprecated in OpenSSL 3 in favour of EVP, whose context
+// lives on the heap; they remain supported and run the same code.
+#define OPENSSL_SUPPRESS_DEPRECATED
+#include <openssl/sha.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -9,8 +12,8 @@
 
 namespace packages {
 
-static_assert(sizeof(crypto_hash_sha256_state) <= 128 && alignof(crypto_hash_sha256_state) <= 16,
-              "Sha256 keeps the libsodium state inline");
+static_assert(sizeof(SHA256_CTX) <= 128 && alignof(SHA256_CTX) <= 16,
+              "Sha256 keeps the OpenSSL state inline");
 
 std::uint32_t Crc32(std::span<const std::uint8_t> bytes, std::uint32_t crc) noexcept {
     uLong value = crc;
@@ -30,17 +33,19 @@ std::uint32_t Crc32(std::string_view bytes, std::uint32_t crc) noexcept {
     return Crc32(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), crc);
 }
 
-// The libsodium state lives in the object's own storage, so that the header needs no libsodium include.
-static crypto_hash_sha256_state* StateIn(std::array<std::uint8_t, 128>& storage) noexcept {
-    return std::launder(reinterpret_cast<crypto_hash_sha256_state*>(storage.data()));
+// SHA-256 from OpenSSL's libcrypto, which uses the processor's SHA instructions where there are some (about
+// six times libsodium's portable code): every bundle byte downloaded or built passes through it. The state
+// lives in the object's own storage, so that the header needs no OpenSSL include.
+static SHA256_CTX* StateIn(std::array<std::uint8_t, 128>& storage) noexcept {
+    return std::launder(reinterpret_cast<SHA256_CTX*>(storage.data()));
 }
 
 Sha256::Sha256() noexcept {
-    ::crypto_hash_sha256_init(new (_state.data()) crypto_hash_sha256_state{});
+    ::SHA256_Init(new (_state.data()) SHA256_CTX{});
 }
 
 void Sha256::Update(std::span<const std::uint8_t> bytes) noexcept {
-    ::crypto_hash_sha256_update(StateIn(_state), bytes.data(), bytes.size());
+    ::SHA256_Update(StateIn(_state), bytes.data(), bytes.size());
 }
 
 void Sha256::Update(std::string_view bytes) noexcept {
@@ -50,8 +55,8 @@ void Sha256::Update(std::string_view bytes) noexcept {
 Sha256Digest Sha256::Final() noexcept {
     Sha256Digest digest{};
     auto* state = StateIn(_state);
-    ::crypto_hash_sha256_final(state, digest.data());
-    ::crypto_hash_sha256_init(state);
+    ::SHA256_Final(digest.data(), state);
+    ::SHA256_Init(state);
     return digest;
 }
 

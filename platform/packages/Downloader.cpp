@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <mutex>
@@ -168,7 +169,6 @@ struct Transfer {
     std::optional<std::int64_t> contentLength;
     bool discard = false;  // the partial file is not worth resuming
     std::string failure;
-    Digest digest;
     std::atomic<std::int64_t>* currentBytes = nullptr;
 
     ~Transfer() {
@@ -215,7 +215,6 @@ bool CheckHead(Transfer& t) {
         *t.currentBytes -= t.written;
         t.written = 0;
         t.offset = 0;
-        t.digest.Reset();
     }
     return true;
 }
@@ -264,11 +263,100 @@ std::size_t OnWrite(char* data, std::size_t size, std::size_t count, void* user)
         }
         done += static_cast<std::size_t>(w);
     }
-    t.digest.Update(data, n);
     t.written += static_cast<std::int64_t>(n);
     *t.currentBytes += static_cast<std::int64_t>(n);
     return n;
 }
+
+// Checks finished files against their items and renames them into the cache, on a thread of its own so
+// that hashing never holds up the transfers. Jobs keep their partial file open and locked until the
+// rename. Results go back to the worker, which it wakes through the multi handle.
+class Verifier {
+public:
+    struct Result {
+        std::unique_ptr<Transfer> transfer;
+        std::string failure;  // empty: the file is in the cache
+    };
+
+    Verifier(Downloader::Shared& shared, const fs::path& cache) : _shared(shared), _cache(cache) {
+        _thread = std::thread([this] { Run(); });
+    }
+    ~Verifier() {
+        {
+            std::lock_guard lock(_mutex);
+            _stopping = true;
+        }
+        _wake.notify_all();
+        _thread.join();
+    }
+    Verifier(const Verifier&) = delete;
+    Verifier& operator=(const Verifier&) = delete;
+
+    void Add(std::unique_ptr<Transfer> t) {
+        {
+            std::lock_guard lock(_mutex);
+            _jobs.push_back(std::move(t));
+            ++_outstanding;
+        }
+        _wake.notify_one();
+    }
+    std::vector<Result> TakeResults() {
+        std::lock_guard lock(_mutex);
+        _outstanding -= static_cast<int>(_results.size());
+        return std::exchange(_results, {});
+    }
+    bool Idle() const {
+        std::lock_guard lock(_mutex);
+        return _outstanding == 0;
+    }
+
+private:
+    void Run() {
+        for (;;) {
+            std::unique_ptr<Transfer> t;
+            {
+                std::unique_lock lock(_mutex);
+                _wake.wait(lock, [this] { return _stopping || !_jobs.empty(); });
+                if (_stopping) return;
+                t = std::move(_jobs.front());
+                _jobs.pop_front();
+            }
+            Result result{std::move(t), {}};
+            try {
+                result.failure = Check(*result.transfer);
+            } catch (const std::exception& e) {
+                result.failure = e.what();
+            }
+            {
+                std::lock_guard lock(_mutex);
+                _results.push_back(std::move(result));
+            }
+            curl_multi_wakeup(_shared.multi.get());
+        }
+    }
+
+    std::string Check(Transfer& t) {
+        Digest digest;
+        if (!HashExisting(t.fd, t.written, digest))
+            return std::string("cannot read the partial file: ") + std::strerror(errno);
+        if (!Matches(digest, t.written, *t.item)) return "the CRC-32 or SHA-256 does not match";
+        std::error_code ec;
+        fs::rename(t.partial, _cache / t.item->fileName, ec);
+        if (ec) return "cannot move into the cache: " + ec.message();
+        ++_shared.completedCount;
+        return {};
+    }
+
+    Downloader::Shared& _shared;
+    const fs::path& _cache;
+    mutable std::mutex _mutex;
+    std::condition_variable _wake;
+    bool _stopping = false;
+    std::deque<std::unique_ptr<Transfer>> _jobs;
+    std::vector<Result> _results;
+    int _outstanding = 0;
+    std::thread _thread;  // last: it starts once the rest is made
+};
 
 class Worker {
 public:
@@ -292,29 +380,38 @@ public:
             if (item.fileSize < 0) return Fail(item.fileName, "a negative size");
         }
         std::error_code ec;
+        // A link in its place would send the partial files elsewhere.
+        if (fs::is_symlink(fs::symlink_status(_partials, ec))) fs::remove(_partials, ec);
         fs::create_directories(_partials, ec);
         if (ec) return Fail("cache folder", "cannot create " + _partials.string() + ": " + ec.message());
         CURLM* multi = _shared.multi.get();
         const auto maxConcurrent = static_cast<std::size_t>(std::max(_options.maxConcurrent, 1));
         while (!_shared.stop && !_failed) {
+            for (auto& result : _verifier.TakeResults()) {
+                if (result.failure.empty()) continue;
+                result.transfer->discard = true;
+                Retry(*result.transfer, result.failure);
+            }
             WakeWaiting();
             while (_active.size() < maxConcurrent && !_pending.empty() && !_failed && !_shared.stop) {
                 const std::size_t index = _pending.front();
                 _pending.pop_front();
                 Start(index);
             }
-            if (_active.empty() && _pending.empty() && _waiting.empty()) break;
-            if (_active.empty()) {
-                if (_pending.empty()) curl_multi_poll(multi, nullptr, 0, 20, nullptr);
-                continue;
+            if (_active.empty() && _pending.empty() && _waiting.empty() && _verifier.Idle()) break;
+            bool finished = false;
+            if (!_active.empty()) {
+                int running = 0;
+                curl_multi_perform(multi, &running);
+                int queued = 0;
+                while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+                    if (message->msg != CURLMSG_DONE) continue;
+                    Finish(message->easy_handle, message->data.result);
+                    finished = true;
+                }
             }
-            int running = 0;
-            curl_multi_perform(multi, &running);
-            int queued = 0;
-            while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
-                if (message->msg == CURLMSG_DONE) Finish(message->easy_handle, message->data.result);
-            }
-            if (!_active.empty()) curl_multi_poll(multi, nullptr, 0, 100, nullptr);
+            // A finished file frees a slot: fill it before waiting on the network again.
+            if (!finished) curl_multi_poll(multi, nullptr, 0, PollMilliseconds(), nullptr);
         }
         for (auto& t : _active) {
             curl_multi_remove_handle(multi, t->easy.get());
@@ -398,17 +495,16 @@ private:
         }
         struct stat st {};
         std::int64_t have = 0;
-        if (::fstat(t->fd, &st) == 0 && st.st_size <= item.fileSize &&
-            HashExisting(t->fd, st.st_size, t->digest))
-            have = st.st_size;
-        if (have == 0) {
-            t->digest.Reset();
+        // The bytes already there are checked with the rest once the file is whole.
+        if (::fstat(t->fd, &st) == 0 && st.st_size <= item.fileSize) have = st.st_size;
+        // Truncated only when it holds bytes: ext4 flushes a file truncated to nothing when it is closed.
+        if (have == 0 && st.st_size > 0) {
             if (::ftruncate(t->fd, 0) != 0) return Retry(*t, "cannot truncate the partial file");
         }
         t->offset = have;
         t->written = have;
         _shared.currentBytes += have;
-        if (have == item.fileSize) return Complete(*t);  // every byte is here already
+        if (have == item.fileSize) return Complete(std::move(t));  // every byte is here already
 
         const bool fallback = _tries[index] % 2 == 1 && !item.fallbackUrl.empty();
         const std::string& url = fallback ? item.fallbackUrl : item.mainUrl;
@@ -446,7 +542,7 @@ private:
         curl_multi_remove_handle(_shared.multi.get(), easy);
         if (code == CURLE_OK && t->failure.empty()) {
             if (!t->checked) return Retry(*t, "the host sent no answer");
-            return Complete(*t);
+            return Complete(std::move(t));
         }
         std::string why = t->failure;
         if (why.empty()) {
@@ -460,24 +556,14 @@ private:
         Retry(*t, why);
     }
 
-    // Moves a verified file into the cache while its partial file is still locked.
-    void Complete(Transfer& t) {
-        std::string why;
-        if (!Matches(t.digest, t.written, *t.item)) {
-            why = t.written != t.item->fileSize ? "received " + std::to_string(t.written) +
-                                                      " bytes instead of " + std::to_string(t.item->fileSize)
-                                                : "the CRC-32 or SHA-256 does not match";
-        } else {
-            std::error_code ec;
-            fs::rename(t.partial, _cache / t.item->fileName, ec);
-            if (!ec) {
-                ++_shared.completedCount;
-                return;
-            }
-            why = "cannot move into the cache: " + ec.message();
+    // Hands a whole file to the verifier, which renames it into the cache while it is still locked.
+    void Complete(std::unique_ptr<Transfer> t) {
+        if (t->written != t->item->fileSize) {
+            t->discard = true;
+            return Retry(*t, "received " + std::to_string(t->written) + " bytes instead of " +
+                                 std::to_string(t->item->fileSize));
         }
-        t.discard = true;
-        Retry(t, why);
+        _verifier.Add(std::move(t));
     }
 
     // Ends a failed try: its bytes are given back, a partial file not worth resuming is deleted, and the
@@ -490,6 +576,16 @@ private:
         if (++_tries[t.index] > _options.retries) return Fail(t.item->fileName, why);
         const auto pause = std::chrono::milliseconds(std::min(50 << std::min(_tries[t.index], 5), 1000));
         _waiting.emplace_back(t.index, Clock::now() + pause);
+    }
+
+    // Until the next waiting file may go again, at most 100 ms (cancel wakes the poll anyway).
+    int PollMilliseconds() const {
+        auto wait = std::chrono::milliseconds(100);
+        const auto now = Clock::now();
+        for (const auto& [index, when] : _waiting)
+            wait = std::min(
+                wait, std::chrono::ceil<std::chrono::milliseconds>(std::max(when - now, Clock::duration{})));
+        return static_cast<int>(wait.count());
     }
 
     void WakeWaiting() {
@@ -515,6 +611,7 @@ private:
     std::vector<std::pair<std::size_t, Clock::time_point>> _waiting;
     std::vector<std::unique_ptr<Transfer>> _active;
     bool _failed = false;
+    Verifier _verifier{_shared, _cache};  // last: stopped and joined first
 };
 
 }  // namespace

@@ -32,7 +32,8 @@ struct DownloaderOptions {
 
 enum class DownloadStatus { None, Processing, Succeed, Failed };
 
-// A batch download into one cache folder, on a thread of its own with one curl multi handle.
+// A batch download into one cache folder: one worker thread runs every transfer on one curl multi handle,
+// and a second thread of the downloader checks finished files, so that hashing never holds up the network.
 //
 // A file is written under its own name in the cache's ".downloading" folder, locked (flock) while a try
 // writes it, and renamed into the cache folder only after its size, CRC-32 and SHA-256 match the item.
@@ -47,7 +48,7 @@ enum class DownloadStatus { None, Processing, Succeed, Failed };
 //
 // Thread: every call on the main thread; the counters are atomic and may be read while the worker runs.
 // Start handlers run on the main thread inside IsDone() and Status(), which the frame loop polls.
-// Destroying a running downloader, or shutting the engine down, cancels it and joins its thread.
+// Destroying a running downloader, or shutting the engine down, cancels it and joins its threads.
 class Downloader {
 public:
     using StartHandler = std::function<void(const std::string& fileName, std::int64_t sizeBytes)>;
@@ -74,7 +75,7 @@ public:
 
     // Starts the transfers; a second call does nothing. With no files the batch succeeds at once.
     void BeginDownload();
-    // Stops every transfer and joins the worker; the batch ends as Failed ("cancelled") unless it had
+    // Stops every transfer and joins the threads; the batch ends as Failed ("cancelled") unless it had
     // already ended. Partial files stay for a later resume. Does nothing before BeginDownload.
     void CancelDownload();
 

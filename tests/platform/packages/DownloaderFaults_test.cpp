@@ -178,6 +178,33 @@ INSTANTIATE_TEST_SUITE_P(Faults, FailureTest,
                                          Failure{"ResetMidBody", Fault::ResetMidBody, ""}),
                          [](const auto& info) { return std::string(info.param.label); });
 
+// A host that takes the request and never answers is a stall like any other.
+TEST_F(FaultyHostTest, HostThatHoldsTheRequestTimesOut) {
+    host.SetDelay(std::chrono::seconds(30));
+    auto options = QuickOptions();
+    options.retries = 0;
+    Downloader downloader(cache, {Item()}, options);
+    downloader.BeginDownload();
+    ASSERT_TRUE(WaitDone(downloader, std::chrono::seconds(20)));
+    EXPECT_EQ(downloader.Status(), DownloadStatus::Failed);
+    EXPECT_NE(downloader.Error().find("Timeout"), std::string::npos) << downloader.Error();
+    EXPECT_EQ(host.RequestCount(kName), 1);
+}
+
+// The partial folder replaced by a link to a folder outside: the link goes, the files stay inside.
+TEST_F(FaultyHostTest, LinkInPlaceOfThePartialFolderIsNotFollowed) {
+    fs::create_directories(cache);
+    fs::create_directory_symlink(outside, partials);
+    host.SetFault(kName, Fault::ResetMidBody, 1, 100000);
+    Downloader downloader(cache, {Item()}, QuickOptions());
+    downloader.BeginDownload();
+    ASSERT_TRUE(WaitDone(downloader));
+    ASSERT_EQ(downloader.Status(), DownloadStatus::Succeed) << downloader.Error();
+    EXPECT_EQ(ReadFile(cache / kName), bytes);
+    EXPECT_FALSE(fs::is_symlink(partials));
+    EXPECT_EQ(Listing(outside), std::vector<std::string>{"keep.txt"});
+}
+
 TEST_F(FaultyHostTest, MissingFileFailsWithTheStatusAndOtherFilesStayVerified) {
     host.AddFile("fine.bundle", "fine bytes");
     auto options = QuickOptions();
