@@ -16,6 +16,9 @@ namespace packages::detail {
 
 namespace {
 
+// The verified bytes are in memory already, so the engine's load takes them in large pieces.
+constexpr std::uint32_t kMemoryReadPiece = 1u << 20;
+
 std::string CrcHex(std::uint32_t crc) {
     char text[9];
     std::snprintf(text, sizeof text, "%08x", crc);
@@ -162,7 +165,7 @@ std::shared_ptr<LoadedBundle> PackageState::StartBundleLoad(const BundleRecord& 
             return loaded;
         }
         MemoryStream stream(std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes)));
-        loaded->bundle = AssetBundle::LoadFromStream(stream, record.contentCrc, 0, &error);
+        loaded->bundle = AssetBundle::LoadFromStream(stream, record.contentCrc, kMemoryReadPiece, &error);
         if (!loaded->bundle) FailBundle(*loaded, "bundle " + record.bundleName + ": " + error);
         return loaded;
     }
