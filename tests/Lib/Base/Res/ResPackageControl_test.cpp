@@ -28,6 +28,7 @@
 #include "support/ConsoleFixture.h"
 #include "support/FaultHost.h"
 #include "support/FramePump.h"
+#include "support/NginxServer.h"
 #include "support/TestPackage.h"
 
 namespace {
@@ -322,6 +323,29 @@ TEST_F(ResPackageControlTest, HostModeEndToEnd) {
     EXPECT_TRUE(texts.empty());
     EXPECT_EQ(CountOf("Not found any download files !"), 1);
     EXPECT_NE(Await(ResPackageControl::LoadCodeAssAsync("Hotfix.dll")), nullptr);
+}
+
+TEST_F(ResPackageControlTest, HostModeFromAStaticWebServer) {
+    LUNVAR_REQUIRE_NGINX();
+    const auto root = temp.path() / "www";
+    lunvar::test::WriteTestPackage(root / kVersionFolder, lunvar::test::SamplePackageSpec("4.0.0"),
+                                   keys.secretKey);
+    lunvar::test::NginxServer nginx(root);
+    Configure("http://127.0.0.1:" + std::to_string(nginx.port()));
+    Await(ResPackageControl::Init(ResPlayMode::Host, Txt(), Progress()));
+    const auto version = Await(ResPackageControl::UpdatePackageVersion());
+    ASSERT_EQ(version, "4.0.0");
+    ASSERT_TRUE(Await(ResPackageControl::UpdateManifest(*version)));
+    ASSERT_TRUE(Await(ResPackageControl::DownloadFiles()));
+    Await(ResPackageControl::ClearUnusedCacheFiles());
+    engine::TextAsset* hotfix = Await(ResPackageControl::LoadCodeAssAsync("Hotfix.dll"));
+    ASSERT_NE(hotfix, nullptr);
+    EXPECT_EQ(hotfix->text().substr(hotfix->text().size() - 5), "4.0.0");
+    // The version was asked for with the time appended, so that no cache in between answers it.
+    bool timed = false;
+    for (const auto& line : nginx.AccessLog())
+        timed |= line.find("/13100/DefaultPackage.version?t=") != std::string::npos;
+    EXPECT_TRUE(timed);
 }
 
 // The download half of a run that its parent kills; skipped unless a parent started it.
