@@ -48,12 +48,12 @@ State& Shared() {
     throw ModuleLoadException(message);
 }
 
-// Whether the record's memory file holds exactly these bytes; compared in place, without a copy.
 std::size_t Hash(std::span<const std::uint8_t> bytes) {
     return std::hash<std::string_view>{}(
         std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
+// Whether the record's memory file holds exactly these bytes; compared in place, without a copy.
 bool Holds(const Record& record, std::span<const std::uint8_t> bytes, std::size_t hash) {
     if (record.size != bytes.size() || record.hash != hash) return false;
     void* mapped = ::mmap(nullptr, record.size, PROT_READ, MAP_SHARED, record.module->fd(), 0);
@@ -127,7 +127,7 @@ bool IsModuleName(const char* name) {
     });
 }
 
-// Reads and checks the module's answer; fills name and requirements once.
+// Reads and checks the module's answer, once per record: a refusal leaves it unread, to be refused again.
 void Describe(LoadedModule& module, const ModuleExport*& exported) {
     if (exported != nullptr) return;
     const EntryPoint entry = FindEntryPoint(module.handle());
