@@ -10,12 +10,15 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "HotloadFiles.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/ObjectTemplate.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/engine/TypeRegistry.h"
 #include "platform/hotload/Metadata.h"
 #include "support/EngineFixture.h"
@@ -76,6 +79,22 @@ TEST_F(ModuleLoaderTest, LoadsFromBytesRegistersItsTypesAndRunsAgainstTheProgram
     const auto seesEngine = Function<bool (*)()>(module, "hotload_alpha_sees_engine");
     ASSERT_NE(seesEngine, nullptr);
     EXPECT_TRUE(seesEngine());
+}
+
+// The engine creates the module's component from a template by its registered name and runs its code.
+TEST_F(ModuleLoaderTest, AModulesComponentInATemplateRunsWithTheFrameLoop) {
+    const auto& module = ModuleLoader::Load(ModuleBytes("hotload_alpha"));
+    const auto starts = Function<int (*)()>(module, "hotload_alpha_starts");
+    ASSERT_NE(starts, nullptr);
+    const int before = starts();
+    auto* made = engine::SceneObject::Instantiate(nlohmann::ordered_json::parse(
+        R"({"name": "[World]", "components": [{"type": "HotloadAlpha.Counter"}, {"type": "HotloadAlpha.Counter"}]})"));
+    ASSERT_NE(made, nullptr);
+    RunFrames(2);
+    EXPECT_EQ(starts(), before + 2);
+    // Shutting down destroys them through the module's code, which stays loaded.
+    Reboot();
+    EXPECT_EQ(starts(), before + 2);
 }
 
 TEST_F(ModuleLoaderTest, TheMemoryFileStaysOpenSealedAndNothingIsWrittenToDisk) {
