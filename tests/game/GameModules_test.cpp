@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,10 @@ struct BuiltPackage {
     fs::path folder;
     const char* worldLine;
 };
+
+void PrintTo(const BuiltPackage& package, std::ostream* out) {
+    *out << package.label;
+}
 
 // The shipped package, and version 2.0.0 built for the host tests, whose world starts in another zone.
 const BuiltPackage kPackages[] = {
