@@ -101,14 +101,17 @@ TEST_F(ModuleLoaderTest, TheMemoryFileStaysOpenSealedAndNothingIsWrittenToDisk) 
 
 TEST_F(ModuleLoaderTest, RequiredProgramModulesMustBeSupplementedFirst) {
     const auto beta = ModuleBytes("hotload_beta");
+    EXPECT_NE(Expect(beta).find("'Base.dll'"), std::string::npos);
+    SupplementAll({"Base.dll", "Tasks.dll"});
     EXPECT_NE(Expect(beta).find("'Engine.dll'"), std::string::npos);
-    SupplementAll({"Engine.dll"});
-    EXPECT_NE(Expect(beta).find("'Tasks.dll'"), std::string::npos);
     EXPECT_FALSE(engine::TypeRegistry::IsRegistered("HotloadBeta"));
-    SupplementAll({"Tasks.dll"});
+    SupplementAll({"Engine.dll"});
     const auto& module = ModuleLoader::Load(beta);
-    EXPECT_EQ(module.requiredModules(), (std::vector<std::string>{"Engine.dll", "Tasks.dll"}));
+    EXPECT_EQ(module.requiredModules(), (std::vector<std::string>{"Base.dll", "Engine.dll"}));
     EXPECT_NE(engine::TypeRegistry::FindAssetType("HotloadBeta.Settings"), nullptr);
+    const auto title = Function<const char* (*)()>(module, "hotload_beta_title");
+    ASSERT_NE(title, nullptr);
+    EXPECT_STREQ(title(), "Ωmega");
 }
 
 TEST_F(ModuleLoaderTest, TheRequirementCheckCanBeTurnedOff) {
@@ -122,7 +125,7 @@ TEST_F(ModuleLoaderTest, TheRequirementCheckCanBeTurnedOff) {
 }
 
 TEST_F(ModuleLoaderTest, TwoModulesLoadSideBySide) {
-    SupplementAll({"Engine.dll", "Tasks.dll"});
+    SupplementAll({"Base.dll", "Engine.dll"});
     const auto& alpha = ModuleLoader::Load(ModuleBytes("hotload_alpha"));
     const auto& beta = ModuleLoader::Load(ModuleBytes("hotload_beta"));
     EXPECT_NE(alpha.handle(), beta.handle());
