@@ -20,6 +20,7 @@
 #include "Lib/Launch/AOTGenericReferences.h"
 #include "Lib/Launch/LaunchModule.h"
 #include "platform/engine/Application.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
@@ -88,6 +89,9 @@ protected:
         ASSERT_NE(launcher, nullptr);
     }
     void SetUp() override {}
+    void TearDown() override {
+        if (engine::Engine::IsBooted()) ConsoleTest::TearDown();
+    }
 
     // Frames of a quarter second until the world exists or the pop-up shows, at most seconds of them.
     void RunUntilSettled(double seconds = 60) {
@@ -130,7 +134,7 @@ protected:
         EXPECT_FALSE(launcher->LaunchCam->sceneObject().activeSelf());
         EXPECT_FALSE(launcher->EventSystem->sceneObject().activeSelf());
         EXPECT_FALSE(launcher->EventSystem->enabled());
-        EXPECT_EQ(engine::SceneObject::Find("[World]")->scene(), engine::SceneObject::Find("[World]")->scene());
+        EXPECT_EQ(engine::SceneObject::Find("[World]")->scene()->name(), "KeepAcrossSceneLoads");
     }
 
     Config config;
@@ -261,11 +265,13 @@ TEST_F(LaunchControlTest, HostModeDownloadsTheNewerPackageThenEntersTheWorld) {
     LUNVAR_REQUIRE_NGINX();
     const fs::path served = temp.path() / "served";
     fs::create_directories(served / "res");
-    fs::copy(kNewerPackage, served / "res" / kHostVersionFolder, fs::copy_options::recursive);
     lunvar::test::NginxServer host(served);
     config.resLoadMode = "Host";
     config.resHostAddress = host.Url("res");
     Start();
+    // The host's folder of this build's resource version.
+    const auto folder = std::to_string(GamePackConfig::LoadBuiltin()->ResVersion());
+    lunvar::test::BuildNewerPackage(served / "res" / folder, kNewerVersion);
     RunUntilSettled(120);
     ExpectInWorld();
     EXPECT_EQ(ResPackageControl::ResMode(), ResPlayMode::Host);
@@ -296,7 +302,6 @@ TEST_F(LaunchControlTest, HostDownShowsThePopupAfterThreeTries) {
 }
 
 TEST_F(LaunchControlTest, TamperedCodeAssetShowsThePopupAndLoadsNothing) {
-    ConsoleTest::Options();  // the folders
     Start();
     // Each bundle file holding the first code module gets one byte changed.
     int tampered = 0;

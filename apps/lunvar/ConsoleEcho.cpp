@@ -1,0 +1,45 @@
+#include "apps/lunvar/ConsoleEcho.h"
+
+#include <mutex>
+
+#include "ClassifiedConsole/Runtime/CDebug/LogFile/LogFile.h"
+#include "ClassifiedConsole/Runtime/CDebug/LogFile/LogReader.h"
+#include "ClassifiedConsole/Runtime/CDebug/LogFile/ManagedLogFile.h"
+#include "ClassifiedConsole/Runtime/CDebug/LogLock.h"
+#include "apps/remote-viewer/TerminalText.h"
+#include "platform/engine/FrameLoop.h"
+#include "platform/engine/Utf.h"
+
+namespace lunvar {
+
+ConsoleEcho::ConsoleEcho(Sink sink) : _sink(std::move(sink)) {
+    _callback = engine::FrameLoop::AddStageCallback(engine::Stage::EndOfFrame, 0, [this] { Refresh(); });
+}
+
+ConsoleEcho::~ConsoleEcho() {
+    engine::FrameLoop::RemoveStageCallback(_callback);
+}
+
+void ConsoleEcho::Refresh() {
+    std::vector<std::string> lines;
+    {
+        const std::lock_guard lock(CDebugLogLock());
+        LogFile& file = ManagedLogFile::Current();
+        // A new archive file starts counting again.
+        if (&file != _file) {
+            _file = &file;
+            _shown = 0;
+        }
+        const std::int32_t count = file.logCount();
+        for (; _shown < count; ++_shown) {
+            const LogReader entry = file[_shown];
+            const std::string text = entry.msg();
+            const std::size_t split =
+                engine::utf::Utf8Offset(text, static_cast<std::size_t>(entry.stackTrackStartIndex));
+            lines.push_back("[Console] " + viewer::TerminalText(std::string_view(text).substr(0, split)));
+        }
+    }
+    for (const auto& line : lines) _sink(line);
+}
+
+}  // namespace lunvar

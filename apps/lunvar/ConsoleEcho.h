@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+class LogFile;
+
+namespace lunvar {
+
+// Shows the console's records on the client's output, as the engine log's echo shows its lines: each
+// record filed since the last frame, as "[Console] <message>" without its stack, its control characters
+// escaped. The console files to its archive only; a headless run would show none of the launch's lines
+// without this. Main thread; hooked on the end of every frame while it lives.
+class ConsoleEcho {
+public:
+    using Sink = std::function<void(std::string_view line)>;
+
+    explicit ConsoleEcho(Sink sink);
+    ~ConsoleEcho();
+    ConsoleEcho(const ConsoleEcho&) = delete;
+    ConsoleEcho& operator=(const ConsoleEcho&) = delete;
+
+    // Writes the records filed since the last call.
+    void Refresh();
+
+private:
+    Sink _sink;
+    const LogFile* _file = nullptr;
+    std::int32_t _shown = 0;
+    int _callback = 0;
+};
+
+}  // namespace lunvar
