@@ -5,6 +5,7 @@
 #include "ClassifiedConsole/Runtime/CDebug/LogFile/LogFile.h"
 #include "ClassifiedConsole/Runtime/CDebug/LogFile/LogReader.h"
 #include "ClassifiedConsole/Runtime/CDebug/LogFile/ManagedLogFile.h"
+#include "ClassifiedConsole/Runtime/CDebug/EngineNativeLogCatcher/CDebugBosster.h"
 #include "ClassifiedConsole/Runtime/CDebug/LogLock.h"
 #include "apps/remote-viewer/TerminalText.h"
 #include "platform/engine/FrameLoop.h"
@@ -33,6 +34,9 @@ void ConsoleEcho::Refresh() {
         const std::int32_t count = file.logCount();
         for (; _shown < count; ++_shown) {
             const LogReader entry = file[_shown];
+            // The engine log's own lines, captured by the console, are echoed by the engine log already.
+            if (entry.subSystem == static_cast<std::int32_t>(CDebugBosster::EngineNativeSubSystem::Engine_Native_Log))
+                continue;
             const std::string text = entry.msg();
             const std::size_t split =
                 engine::utf::Utf8Offset(text, static_cast<std::size_t>(entry.stackTrackStartIndex));

@@ -10,7 +10,8 @@ class LogFile;
 namespace lunvar {
 
 // Shows the console's records on the client's output, as the engine log's echo shows its lines: each
-// record filed since the last frame, as "[Console] <message>" without its stack, its control characters
+// record filed since the last frame (but those the console captured from the engine log, which has its
+// own echo), as "[Console] <message>" without its stack, its control characters
 // escaped. The console files to its archive only; a headless run would show none of the launch's lines
 // without this. Main thread; hooked on the end of every frame while it lives.
 class ConsoleEcho {
