@@ -54,6 +54,7 @@ T* Find(const engine::Scene& scene) {
 
 // What the build's "GamePackConfig" says, where the launch looks.
 struct Config {
+    const char* platformType = "PC";
     const char* sdkType = "Official";
     const char* resLoadMode = "Offline";
     std::string resHostAddress = "http://127.0.0.1:1/res";
@@ -72,6 +73,7 @@ protected:
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         nlohmann::ordered_json config = nlohmann::ordered_json::parse(
             ReadFile(kBuiltContent / "BuiltinResources" / "GamePackConfig.json"));
+        config["platformType"] = this->config.platformType;
         config["sdkType"] = this->config.sdkType;
         config["resLoadMode"] = this->config.resLoadMode;
         config["resHostAddress"] = this->config.resHostAddress;
@@ -263,21 +265,22 @@ INSTANTIATE_TEST_SUITE_P(Channels, LaunchChannel,
 
 TEST_F(LaunchControlTest, HostModeDownloadsTheNewerPackageThenEntersTheWorld) {
     LUNVAR_REQUIRE_NGINX();
-    const fs::path served = temp.path() / "served";
-    fs::create_directories(served / "res");
-    lunvar::test::NginxServer host(served);
+    // The newer package in the folder an Android release configuration asks its host for.
+    lunvar::test::NginxServer host(LUNVAR_TEST_PACKAGES);
+    config.platformType = "Android";
     config.resLoadMode = "Host";
-    config.resHostAddress = host.Url("res");
+    config.resHostAddress = host.Url("");
     Start();
-    // The host's folder of this build's resource version.
-    const auto folder = std::to_string(GamePackConfig::LoadBuiltin()->ResVersion());
-    lunvar::test::BuildNewerPackage(served / "res" / folder, kNewerVersion);
     RunUntilSettled(120);
     ExpectInWorld();
     EXPECT_EQ(ResPackageControl::ResMode(), ResPlayMode::Host);
-    EXPECT_EQ(ResPackageControl::DefaultPackage->GetPackageVersion(), kNewerVersion);
+    EXPECT_EQ(ResPackageControl::DefaultPackage->GetPackageVersion(), "2.0.0");
     EXPECT_TRUE(Logged("是否需要更新代码 True"));
     EXPECT_TRUE(AllCodeLoaded());
+    const auto log = host.AccessLog();
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(),
+                            [](const std::string& line) { return line.find("code_hotfix") != std::string::npos; }))
+        << ::testing::PrintToString(log);
     RunFrames(2, 0.25);
     EXPECT_TRUE(LoggedStartingWith("世界已开始: "));
 }
