@@ -8,6 +8,7 @@
 #include "Lib/Base/GamePackConfig.h"
 #include "Lib/Base/Util/Util.h"
 #include "Lib/Launch/GameAdviceView.h"
+#include "Lib/Launch/LaunchControl.h"
 #include "Lib/Launch/LaunchLoadView.h"
 #include "Lib/Launch/LaunchModule.h"
 #include "Lib/Launch/LaunchPopupView.h"
@@ -38,6 +39,9 @@ class LaunchSceneTest : public lunvar::test::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
+        // The launcher starts with the first frame and reads the pack configuration.
+        std::filesystem::copy_file(std::filesystem::path(LUNVAR_SOURCE_DIR) / "content/BuiltinResources/GamePackConfig.json",
+                                   temp.path() / "BuiltinResources" / "GamePackConfig.json");
         RegisterBaseModule();
         RegisterLaunchModule();
         scene = &engine::SceneManager::LoadScene(std::filesystem::path(LUNVAR_SOURCE_DIR) /
@@ -65,6 +69,17 @@ TEST_F(LaunchSceneTest, LoadsEveryViewWithItsReferencesAndNoComplaint) {
     EXPECT_TRUE(advice->publishingTxt);
     EXPECT_FALSE(advice->sceneObject().activeSelf());
     EXPECT_NE(Util::ToUiTransform(&advice->transform()), nullptr);
+    auto* launcher = Find<LaunchControl>(*scene);
+    ASSERT_NE(launcher, nullptr);
+    EXPECT_EQ(launcher->sceneObject().name(), "Launcher");
+    EXPECT_EQ(launcher->LoadView.Get(), load);
+    EXPECT_EQ(launcher->PopupView.Get(), popup);
+    EXPECT_EQ(launcher->AdviceView.Get(), advice);
+    ASSERT_TRUE(launcher->LaunchCam);
+    EXPECT_EQ(launcher->LaunchCam->sceneObject().name(), "LaunchCamera");
+    ASSERT_TRUE(launcher->EventSystem);
+    EXPECT_EQ(launcher->EventSystem->sceneObject().name(), "EventSystem");
+    EXPECT_EQ(launcher->PlayMode, ResPlayMode::EditorSimulate);
     ASSERT_NE(Find<SetWindowTitle>(*scene), nullptr);
     EXPECT_EQ(Find<SetWindowTitle>(*scene)->windowTitle, "Lunvar");
     RunFrames(1);
@@ -78,6 +93,8 @@ TEST_F(LaunchSceneTest, TheViewsRunTheLaunchOnTheSceneObjects) {
     auto* load = Find<LaunchLoadView>(*scene);
     auto* popup = Find<LaunchPopupView>(*scene);
     auto* advice = Find<GameAdviceView>(*scene);
+    // The views alone, as the launcher drives them.
+    Find<LaunchControl>(*scene)->enabled(false);
     popup->Hide();
     load->Hide();
     load->SetProgress(1);
