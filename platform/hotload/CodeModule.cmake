@@ -1,4 +1,10 @@
-# Code modules and the program they are loaded into.
+# Code modules and the program they are loaded into. For other parts of the build:
+#   lunvar_add_code_module(<target> SOURCES ...)   a code module (<target>.so)
+#   lunvar_export_program(<executable>)            an executable that loads code modules
+#   LUNVAR_CODE_AOT_DIR, target lunvar_program_descriptions
+#                                                  the interface descriptions <Name>.dll.bytes
+#   LUNVAR_PROGRAM_MODULE_NAMES                    the ".dll" names, in ordinal order
+#   ProgramModules.inc (on lunvar_platform's include path)   the same as string literals, one per line
 #
 # The program's own modules: a ".dll" name (what code modules require and what interface descriptions
 # describe) and the library and source folder whose object files make it.

@@ -26,12 +26,14 @@ namespace {
 struct Record {
     packages::Sha256Digest digest{};
     std::unique_ptr<LoadedModule> module;
-    bool everRegistered = false;
+    // When it last registered (0: never); the latest of one name is the one that Find answers.
+    std::uint64_t registration = 0;
 };
 
 struct State {
     std::recursive_mutex mutex;
     std::vector<Record> records;
+    std::uint64_t registrations = 0;
 };
 
 State& Shared() {
@@ -140,7 +142,7 @@ const LoadedModule& ModuleLoader::Load(std::span<const std::uint8_t> bytes, Load
     auto record =
         std::find_if(s.records.begin(), s.records.end(), [&](const Record& r) { return r.digest == digest; });
     if (record == s.records.end()) {
-        s.records.push_back(Record{digest, Open(bytes), false});
+        s.records.push_back(Record{digest, Open(bytes), 0});
         record = s.records.end() - 1;
     }
     LoadedModule& module = *record->module;
@@ -172,17 +174,19 @@ const LoadedModule& ModuleLoader::Load(std::span<const std::uint8_t> bytes, Load
     engine::TypeRegistry::Register(std::move(registration));
     module._name = name;
     module._requiredModules = std::move(required);
-    record->everRegistered = true;
+    record->registration = ++s.registrations;
     return module;
 }
 
 const LoadedModule* ModuleLoader::Find(std::string_view name) {
     auto& s = Shared();
     const std::lock_guard lock(s.mutex);
+    const Record* latest = nullptr;
     for (const auto& r : s.records) {
-        if (r.everRegistered && r.module->name() == name) return r.module.get();
+        if (r.registration == 0 || r.module->name() != name) continue;
+        if (latest == nullptr || r.registration > latest->registration) latest = &r;
     }
-    return nullptr;
+    return latest != nullptr ? latest->module.get() : nullptr;
 }
 
 std::vector<const LoadedModule*> ModuleLoader::Modules() {
@@ -190,7 +194,7 @@ std::vector<const LoadedModule*> ModuleLoader::Modules() {
     const std::lock_guard lock(s.mutex);
     std::vector<const LoadedModule*> result;
     for (const auto& r : s.records) {
-        if (r.everRegistered) result.push_back(r.module.get());
+        if (r.registration != 0) result.push_back(r.module.get());
     }
     return result;
 }

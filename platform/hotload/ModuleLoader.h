@@ -33,9 +33,10 @@ public:
     // Copies nothing of bytes beyond the memory file.
     static const LoadedModule& Load(std::span<const std::uint8_t> bytes, LoadOptions options = {});
 
-    // The modules loaded and registered (at least once) so far, in load order; nullptr when none has
-    // that name.
+    // The module of that name that registered last (other bytes may have registered the name before
+    // and been unregistered); nullptr when none did.
     static const LoadedModule* Find(std::string_view name);
+    // Every module that registered at least once, in the order their bytes were first loaded.
     static std::vector<const LoadedModule*> Modules();
 };
 

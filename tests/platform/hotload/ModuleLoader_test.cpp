@@ -156,6 +156,22 @@ TEST_F(ModuleLoaderTest, LoadingTheSameBytesAgainReplaysTheRegistration) {
     EXPECT_NE(engine::TypeRegistry::FindComponentType("HotloadAlpha.Counter"), nullptr);
 }
 
+// Other bytes under a registered-before name are another module: a copy of their own, with its own
+// statics, which Find answers from then on.
+TEST_F(ModuleLoaderTest, OtherBytesOfAnUnregisteredNameLoadAsACopyOfTheirOwn) {
+    const auto& first = ModuleLoader::Load(ModuleBytes("hotload_alpha"));
+    auto other = ModuleBytes("hotload_alpha");
+    const std::string trailer = "another build";
+    other.insert(other.end(), trailer.begin(), trailer.end());
+    EXPECT_NE(Expect(other).find("already registered"), std::string::npos);
+
+    ASSERT_TRUE(engine::TypeRegistry::Unregister("HotloadAlpha"));
+    const auto& second = ModuleLoader::Load(other);
+    EXPECT_NE(second.handle(), first.handle());
+    EXPECT_EQ(ModuleLoader::Find("HotloadAlpha"), &second);
+    EXPECT_EQ(Function<int (*)()>(second, "hotload_alpha_registrations")(), 1);
+}
+
 // Where the file contents of the object's segments end.
 std::size_t SegmentsEnd(const std::vector<std::uint8_t>& bytes) {
     Elf64_Ehdr header;

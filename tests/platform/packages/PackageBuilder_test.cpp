@@ -9,9 +9,12 @@
 #include <string>
 #include <thread>
 
+#include "platform/engine/Behaviour.h"
+#include "platform/engine/CodeModule.h"
 #include "platform/engine/ObjectTemplate.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Transform.h"
+#include "platform/engine/TypeRegistry.h"
 #include "platform/packages/BundleContainer.h"
 #include "platform/packages/Checksums.h"
 #include "platform/packages/PackageManifest.h"
@@ -155,7 +158,7 @@ TEST_F(PackageBuilderTest, BuildsBundlesManifestVersionAndListThatVerify) {
 
 TEST_F(PackageBuilderTest, ShippedSampleSourceBuilds) {
     PackageBuildOptions options;
-    options.sourceFolder = fs::path(LUNVAR_SOURCE_DIR) / "content/PackageSource/DefaultPackage";
+    options.sourceFolder = LUNVAR_STAGED_PACKAGE_SOURCE;
     options.outputFolder = out();
     options.secretKey = keys.secretKey;
     const auto result = BuildPackage(options);
@@ -164,23 +167,35 @@ TEST_F(PackageBuilderTest, ShippedSampleSourceBuilds) {
     const auto manifest = packages::ReadSignedManifest(ReadFile(result.manifestFile), keys.publicKey,
                                                        "DefaultPackage", result.packageVersion, &error);
     ASSERT_TRUE(manifest.has_value()) << error;
-    const auto* world = manifest->FindBundleOf("Assets/Bundles/Prefabs/World.prefab.json");
+    const auto* world = manifest->FindBundleOf("Assets/Bundles/Prefabs/World.prefab");
     ASSERT_NE(world, nullptr);
     EXPECT_EQ(world->assets[0].kind, AssetKind::ObjectTemplate);
-    const auto* sample = manifest->FindBundleOf("Assets/Bundles/sample/Readme.txt.bytes");
-    ASSERT_NE(sample, nullptr);
-    EXPECT_TRUE(sample->scrambled);
+    for (const char* address :
+         {"Assets/Bundles/code/Table.dll.bytes", "Assets/Bundles/code/Model.dll.bytes",
+          "Assets/Bundles/code/Hotfix.dll.bytes", "Assets/Bundles/code_aot/Base.dll.bytes"}) {
+        SCOPED_TRACE(address);
+        const auto* code = manifest->FindBundleOf(address);
+        ASSERT_NE(code, nullptr);
+        EXPECT_TRUE(code->scrambled);
+        EXPECT_EQ(code->assets[0].kind, AssetKind::TextAsset);
+    }
     EXPECT_TRUE(packages::VerifyPackage(out(), keys.publicKey, "DefaultPackage").ok);
 }
 
 // The shipped template, read back from its built bundle, is a scene object tree the engine instantiates.
+// Its component comes from downloaded code; a stand-in of that name takes its place here.
 class ShippedTemplateTest : public lunvar::test::EngineTest {};
 
+class WorldEntryStandIn : public engine::Behaviour {};
+
 TEST_F(ShippedTemplateTest, WorldTemplateInstantiates) {
+    engine::CodeModule hotfix("Hotfix");
+    hotfix.AddComponent<WorldEntryStandIn>("Hotfix.WorldEntry");
+    engine::TypeRegistry::Register(std::move(hotfix));
     packages::SigningKeys keys;
     ASSERT_TRUE(packages::GenerateSigningKeys(keys));
     PackageBuildOptions options;
-    options.sourceFolder = fs::path(LUNVAR_SOURCE_DIR) / "content/PackageSource/DefaultPackage";
+    options.sourceFolder = LUNVAR_STAGED_PACKAGE_SOURCE;
     options.outputFolder = temp.path() / "out";
     options.secretKey = keys.secretKey;
     const auto result = BuildPackage(options);
@@ -188,7 +203,7 @@ TEST_F(ShippedTemplateTest, WorldTemplateInstantiates) {
     const auto manifest = packages::ReadSignedManifest(ReadFile(result.manifestFile), keys.publicKey,
                                                        "DefaultPackage", result.packageVersion);
     ASSERT_TRUE(manifest.has_value());
-    const std::string address = "Assets/Bundles/Prefabs/World.prefab.json";
+    const std::string address = "Assets/Bundles/Prefabs/World.prefab";
     const packages::BundleRecord* world = manifest->FindBundleOf(address);
     ASSERT_NE(world, nullptr);
     const std::string stored = ReadFile(options.outputFolder / world->fileName);
@@ -202,6 +217,7 @@ TEST_F(ShippedTemplateTest, WorldTemplateInstantiates) {
     engine::SceneObject* made = engine::SceneObject::Instantiate(worldTemplate);
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->name(), "World");
+    EXPECT_NE(made->GetComponent<WorldEntryStandIn>(), nullptr);
     ASSERT_EQ(made->transform().childCount(), 1);
     EXPECT_EQ(made->transform().GetChild(0)->sceneObject().name(), "Ground");
 }

@@ -1,0 +1,76 @@
+# cmake -DSOURCE=<package source folder> -DSTAGE=<folder> -DSTAMP=<file>
+#       -DCODE_MODULES=<Name=built module,...> -DAOT_DIR=<folder> -DPROGRAM_MODULES=<Name.dll,...>
+#       [-DWORLD_ZONE=<zone id>] -P StagePackage.cmake
+#
+# Copies the package source into STAGE (emptied first, so that no file of an earlier source ships), each
+# code module as code/<Name>.dll.bytes and each program module's interface description as
+# code_aot/<Name.dll>.bytes, then touches STAMP. The assets of package.json's code_aot bundle are the
+# program's modules, written here from PROGRAM_MODULES: a module added to the program always ships its
+# description, without which every code module that requires it would fail to load. WORLD_ZONE, when
+# given, replaces the zone the world template starts in, so that a newer package shows where the world
+# came from.
+foreach(var SOURCE STAGE STAMP CODE_MODULES AOT_DIR PROGRAM_MODULES)
+    if(NOT DEFINED ${var})
+        message(FATAL_ERROR "StagePackage.cmake needs -D${var}=...")
+    endif()
+endforeach()
+string(REPLACE "," ";" code_modules "${CODE_MODULES}")
+string(REPLACE "," ";" program_modules "${PROGRAM_MODULES}")
+
+file(READ ${SOURCE}/package.json package)
+set(aot_assets "[]")
+set(index 0)
+foreach(name ${program_modules})
+    if(NOT name MATCHES "^[A-Za-z0-9_]+\\.dll$")
+        message(FATAL_ERROR "StagePackage.cmake: '${name}' is not a module name")
+    endif()
+    string(JSON aot_assets SET "${aot_assets}" ${index}
+        "{\"address\": \"Assets/Bundles/code_aot/${name}.bytes\", \"file\": \"code_aot/${name}.bytes\", \"kind\": \"TextAsset\"}")
+    math(EXPR index "${index} + 1")
+endforeach()
+set(found FALSE)
+string(JSON bundle_count LENGTH "${package}" bundles)
+math(EXPR last "${bundle_count} - 1")
+foreach(b RANGE ${last})
+    string(JSON bundle_name GET "${package}" bundles ${b} name)
+    if(bundle_name STREQUAL "code_aot")
+        string(JSON package SET "${package}" bundles ${b} assets "${aot_assets}")
+        set(found TRUE)
+    endif()
+endforeach()
+if(NOT found)
+    message(FATAL_ERROR "${SOURCE}/package.json has no code_aot bundle")
+endif()
+
+file(REMOVE_RECURSE ${STAGE})
+file(MAKE_DIRECTORY ${STAGE})
+file(COPY ${SOURCE}/ DESTINATION ${STAGE})
+file(WRITE ${STAGE}/package.json "${package}\n")
+file(MAKE_DIRECTORY ${STAGE}/code ${STAGE}/code_aot)
+foreach(entry ${code_modules})
+    string(REGEX MATCH "^([A-Za-z0-9_]+)=(.+)$" _ "${entry}")
+    if(NOT CMAKE_MATCH_1)
+        message(FATAL_ERROR "StagePackage.cmake: bad code module entry '${entry}'")
+    endif()
+    file(COPY_FILE ${CMAKE_MATCH_2} ${STAGE}/code/${CMAKE_MATCH_1}.dll.bytes)
+endforeach()
+foreach(name ${program_modules})
+    file(COPY_FILE ${AOT_DIR}/${name}.bytes ${STAGE}/code_aot/${name}.bytes)
+endforeach()
+if(DEFINED WORLD_ZONE)
+    if(NOT WORLD_ZONE MATCHES "^[0-9]+$")
+        message(FATAL_ERROR "StagePackage.cmake: WORLD_ZONE must be a number")
+    endif()
+    set(world ${STAGE}/Assets/Bundles/Prefabs/World.prefab.json)
+    file(READ ${world} template)
+    string(JSON entry_count LENGTH "${template}" components)
+    math(EXPR last_entry "${entry_count} - 1")
+    foreach(c RANGE ${last_entry})
+        string(JSON type GET "${template}" components ${c} type)
+        if(type STREQUAL "Hotfix.WorldEntry")
+            string(JSON template SET "${template}" components ${c} fields zoneId ${WORLD_ZONE})
+        endif()
+    endforeach()
+    file(WRITE ${world} "${template}\n")
+endif()
+file(TOUCH ${STAMP})
