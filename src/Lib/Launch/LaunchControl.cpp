@@ -33,6 +33,19 @@ std::span<const std::uint8_t> AssetBytes(const engine::TextAsset* asset, const s
     return asset->bytes();
 }
 
+// The package set-up with the loading view's two setters as its callbacks. Built outside a coroutine: the
+// callbacks are temporaries here, not in a co_await expression.
+tasks::Task<void> InitPackage(ResPlayMode mode, const engine::Handle<LaunchLoadView>& view) {
+    return ResPackageControl::Init(
+        mode,
+        [view](const std::string& text) {
+            if (LaunchLoadView* v = view.Get()) v->SetTxt(text);
+        },
+        [view](float value) {
+            if (LaunchLoadView* v = view.Get()) v->SetProgress(value);
+        });
+}
+
 bool IsOfflineChannel(SdkType sdkType) {
     return sdkType == SdkType::Brakel || sdkType == SdkType::KavvoPC;
 }
@@ -108,15 +121,8 @@ tasks::Task<void> LaunchControl::RunSteps() {
             co_return;
         }
     } else {
-        const engine::Handle<LaunchLoadView> view = self->LoadView;
-        co_await ResPackageControl::Init(
-            self->PlayMode,
-            [view](const std::string& text) {
-                if (LaunchLoadView* v = view.Get()) v->SetTxt(text);
-            },
-            [view](float value) {
-                if (LaunchLoadView* v = view.Get()) v->SetProgress(value);
-            });
+        tasks::Task<void> init = InitPackage(self->PlayMode, self->LoadView);
+        co_await std::move(init);
     }
     const bool updated = co_await self->UpdateDll();
     Log::Info("是否需要更新代码 ", updated);
@@ -143,18 +149,12 @@ tasks::Task<void> LaunchControl::InitGamePackConfig() {
 }
 
 tasks::Task<bool> LaunchControl::HotfixRes() {
-    const engine::Handle<LaunchLoadView> view = LoadView;
-    co_await ResPackageControl::Init(
-        ResPlayMode::Host,
-        [view](const std::string& text) {
-            if (LaunchLoadView* v = view.Get()) v->SetTxt(text);
-        },
-        [view](float value) {
-            if (LaunchLoadView* v = view.Get()) v->SetProgress(value);
-        });
+    tasks::Task<void> init = InitPackage(ResPlayMode::Host, LoadView);
+    co_await std::move(init);
     const std::optional<std::string> version = co_await ResPackageControl::UpdatePackageVersion();
     if (!version || version->empty()) co_return false;
-    if (!co_await ResPackageControl::UpdateManifest(*version)) co_return false;
+    tasks::Task<bool> manifest = ResPackageControl::UpdateManifest(*version);
+    if (!co_await std::move(manifest)) co_return false;
     if (!co_await ResPackageControl::DownloadFiles()) co_return false;
     co_await ResPackageControl::ClearUnusedCacheFiles();
     co_return true;
@@ -165,12 +165,16 @@ tasks::Task<bool> LaunchControl::UpdateDll() {
     const engine::Handle<LaunchControl> self(this);
     co_await self->LoadMetadataForAOTAssemblies();
     self->LoadView->SetTxt("代码更新");
-    for (const std::string_view name : CodeAssemblies) co_await self->AddAssembly(std::string(name));
+    for (const std::string_view name : CodeAssemblies) {
+        tasks::Task<void> add = self->AddAssembly(std::string(name));
+        co_await std::move(add);
+    }
     co_return true;
 }
 
 tasks::Task<void> LaunchControl::AddAssembly(std::string assemblyName) {
-    const engine::TextAsset* asset = co_await ResPackageControl::LoadCodeAssAsync(assemblyName);
+    tasks::Task<engine::TextAsset*> load = ResPackageControl::LoadCodeAssAsync(assemblyName);
+    const engine::TextAsset* asset = co_await std::move(load);
     hotload::ModuleLoader::Load(AssetBytes(asset, "the code module " + assemblyName));
 }
 
@@ -183,7 +187,8 @@ tasks::Task<void> LaunchControl::LoadMetadataForAOTAssemblies() {
         names.erase(brakel);
     }
     for (const std::string& name : names) {
-        const engine::TextAsset* asset = co_await ResPackageControl::LoadAotCodeAssAsync(name);
+        tasks::Task<engine::TextAsset*> load = ResPackageControl::LoadAotCodeAssAsync(name);
+        const engine::TextAsset* asset = co_await std::move(load);
         const auto result = hotload::Metadata::Supplement(AssetBytes(asset, "the description of " + name),
                                                           hotload::SupplementMode::Superset);
         if (result != hotload::SupplementResult::Ok) engine::EngineLog::LogError(name + " ATO dll 加载出问题");

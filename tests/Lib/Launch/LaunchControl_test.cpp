@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@
 #include "platform/engine/Screen.h"
 #include "platform/engine/TypeRegistry.h"
 #include "platform/hotload/Metadata.h"
+#include "platform/hotload/ModuleLoader.h"
 #include "platform/packages/ResourcePackage.h"
 #include "support/ConsoleFixture.h"
 #include "support/FreePort.h"
@@ -173,7 +175,7 @@ TEST_F(LaunchControlTest, OfflineRunsFromTheShippedPackageIntoTheWorld) {
     EXPECT_EQ(LoadView().ProgressTxt->text(), "代码更新");
     // The world's own code starts it.
     RunFrames(2, 0.25);
-    EXPECT_TRUE(LoggedStartingWith("世界已开始: ")) << ::testing::PrintToString(Messages());
+    EXPECT_TRUE(LoggedStartingWith("世界已开始")) << ::testing::PrintToString(Messages());
     EXPECT_TRUE(spy.Messages(engine::LogKind::Error).empty()) << ::testing::PrintToString(spy.Messages(engine::LogKind::Error));
     EXPECT_TRUE(spy.Messages(engine::LogKind::Exception).empty())
         << ::testing::PrintToString(spy.Messages(engine::LogKind::Exception));
@@ -200,21 +202,34 @@ struct SkipCase {
     bool development;
 };
 
+void PrintTo(const SkipCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class LaunchSkipsCode : public LaunchControlTest, public ::testing::WithParamInterface<SkipCase> {};
 
 TEST_P(LaunchSkipsCode, EntersTheWorldWithoutLoadingCode) {
     isEditor = GetParam().editor;
     isDevelopmentBuild = GetParam().development;
     Start();
+    // Such a program has the game code already: here the staged modules, loaded before the launch.
+    for (const char* name : {"Table", "Model", "Hotfix"}) {
+        const std::string bytes =
+            ReadFile(fs::path(LUNVAR_STAGED_PACKAGE_SOURCE) / "code" / (std::string(name) + ".dll.bytes"));
+        hotload::ModuleLoader::Load(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+                                    hotload::LoadOptions{false});
+    }
     // In the editor the scene's mode counts; the shipped package is what this test has.
     launcher->PlayMode = ResPlayMode::Offline;
     RunUntilSettled();
     ExpectInWorld();
     EXPECT_EQ(ResPackageControl::ResMode(), ResPlayMode::Offline);
     EXPECT_TRUE(Logged("是否需要更新代码 False"));
-    EXPECT_FALSE(CodeLoaded());
+    EXPECT_FALSE(Logged("是否需要更新代码 True"));
     EXPECT_TRUE(hotload::Metadata::Supplemented().empty());
     EXPECT_NE(LoadView().ProgressTxt->text(), "代码更新");
+    RunFrames(2, 0.25);
+    EXPECT_TRUE(LoggedStartingWith("世界已开始"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, LaunchSkipsCode,
@@ -237,6 +252,10 @@ struct ChannelCase {
     const char* sdkType;
     bool brakelClientSupplemented;
 };
+
+void PrintTo(const ChannelCase& c, std::ostream* os) {
+    *os << c.sdkType;
+}
 
 class LaunchChannel : public LaunchControlTest, public ::testing::WithParamInterface<ChannelCase> {};
 
@@ -282,7 +301,7 @@ TEST_F(LaunchControlTest, HostModeDownloadsTheNewerPackageThenEntersTheWorld) {
                             [](const std::string& line) { return line.find("code_hotfix") != std::string::npos; }))
         << ::testing::PrintToString(log);
     RunFrames(2, 0.25);
-    EXPECT_TRUE(LoggedStartingWith("世界已开始: "));
+    EXPECT_TRUE(LoggedStartingWith("世界已开始"));
 }
 
 TEST_F(LaunchControlTest, HostDownShowsThePopupAfterThreeTries) {

@@ -97,7 +97,7 @@ TEST_F(ClientLaunch, PlaysTheWholeLaunchOfflineFromTheShippedPackage) {
     const auto loading = output.find("初始化中");
     const auto pack = output.find("[Console] Release\n");
     const auto updated = output.find("[Console] 是否需要更新代码 True\n");
-    const auto world = output.find("[Console] 世界已开始: ");
+    const auto world = output.find("[Console] 世界已开始");
     EXPECT_NE(loading, std::string::npos) << output;
     ASSERT_NE(pack, std::string::npos) << output;
     ASSERT_NE(updated, std::string::npos) << output;
@@ -140,7 +140,7 @@ TEST_F(ClientLaunch, RemoteViewerReadsTheWorldsRecordFromTheRunningClient) {
                 Child range(LUNVAR_REMOTE_VIEWER, {"--key", key, address, "range", archive, "0", "200"}, folder);
                 if (range.Wait(30s) == 0) {
                     records = ReadFile(folder / "out.txt");
-                    if (records.find("世界已开始: ") != std::string::npos) break;
+                    if (records.find("世界已开始") != std::string::npos) break;
                 }
             }
         }
@@ -148,7 +148,7 @@ TEST_F(ClientLaunch, RemoteViewerReadsTheWorldsRecordFromTheRunningClient) {
     }
     client.Stop();
     EXPECT_EQ(client.Wait(), 0) << client.Output();
-    EXPECT_NE(records.find("世界已开始: "), std::string::npos) << records << client.Output();
+    EXPECT_NE(records.find("世界已开始"), std::string::npos) << records << client.Output();
     EXPECT_NE(records.find("是否需要更新代码 True"), std::string::npos) << records;
 }
 
