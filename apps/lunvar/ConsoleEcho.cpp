@@ -2,10 +2,10 @@
 
 #include <mutex>
 
+#include "ClassifiedConsole/Runtime/CDebug/EngineNativeLogCatcher/CDebugBosster.h"
 #include "ClassifiedConsole/Runtime/CDebug/LogFile/LogFile.h"
 #include "ClassifiedConsole/Runtime/CDebug/LogFile/LogReader.h"
 #include "ClassifiedConsole/Runtime/CDebug/LogFile/ManagedLogFile.h"
-#include "ClassifiedConsole/Runtime/CDebug/EngineNativeLogCatcher/CDebugBosster.h"
 #include "ClassifiedConsole/Runtime/CDebug/LogLock.h"
 #include "apps/remote-viewer/TerminalText.h"
 #include "platform/engine/FrameLoop.h"
@@ -35,7 +35,8 @@ void ConsoleEcho::Refresh() {
         for (; _shown < count; ++_shown) {
             const LogReader entry = file[_shown];
             // The engine log's own lines, captured by the console, are echoed by the engine log already.
-            if (entry.subSystem == static_cast<std::int32_t>(CDebugBosster::EngineNativeSubSystem::Engine_Native_Log))
+            if (entry.subSystem ==
+                static_cast<std::int32_t>(CDebugBosster::EngineNativeSubSystem::Engine_Native_Log))
                 continue;
             const std::string text = entry.msg();
             const std::size_t split =

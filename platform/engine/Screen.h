@@ -2,7 +2,13 @@
 
 namespace engine {
 
-enum class ScreenOrientation { Portrait = 1, PortraitUpsideDown = 2, LandscapeLeft = 3, LandscapeRight = 4, AutoRotation = 5 };
+enum class ScreenOrientation {
+    Portrait = 1,
+    PortraitUpsideDown = 2,
+    LandscapeLeft = 3,
+    LandscapeRight = 4,
+    AutoRotation = 5
+};
 
 // The screen's size and, on devices, its sleep, touch and rotation settings. The settings are kept per
 // boot and start as the device's defaults (system sleep timeout, multi-touch on, every rotation allowed).

@@ -191,7 +191,8 @@ tasks::Task<void> LaunchControl::LoadMetadataForAOTAssemblies() {
         const engine::TextAsset* asset = co_await std::move(load);
         const auto result = hotload::Metadata::Supplement(AssetBytes(asset, "the description of " + name),
                                                           hotload::SupplementMode::Superset);
-        if (result != hotload::SupplementResult::Ok) engine::EngineLog::LogError(name + " ATO dll 加载出问题");
+        if (result != hotload::SupplementResult::Ok)
+            engine::EngineLog::LogError(name + " ATO dll 加载出问题");
     }
 }
 

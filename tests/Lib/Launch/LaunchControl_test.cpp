@@ -2,14 +2,21 @@
 // module descriptions and the downloaded code modules, from the start hook to the world.
 #include "Lib/Launch/LaunchControl.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -80,6 +87,11 @@ protected:
         config["resLoadMode"] = this->config.resLoadMode;
         config["resHostAddress"] = this->config.resHostAddress;
         std::ofstream(options.builtinResourcesPath / "GamePackConfig.json") << config.dump(4);
+        // A listener port of the test's own, so that launches run side by side.
+        const fs::path settingsFile = options.builtinResourcesPath / "CDebugSettings.json";
+        auto settings = nlohmann::ordered_json::parse(ReadFile(settingsFile));
+        settings["_port"] = lunvar::test::FreePort();
+        std::ofstream(settingsFile) << settings.dump(4);
         return options;
     }
 
@@ -97,9 +109,24 @@ protected:
         if (engine::Engine::IsBooted()) ConsoleTest::TearDown();
     }
 
-    // Frames of a quarter second until the world exists or the pop-up shows, at most seconds of them.
+    // Frames of 0.1 s until the world exists or the pop-up shows, at most seconds of them. Each frame
+    // also lets 2 ms of real time pass, for the host's answers.
     void RunUntilSettled(double seconds = 60) {
-        for (double t = 0; t < seconds && !Settled(); t += 0.25) RunFrames(1, 0.25);
+        for (double t = 0; t < seconds && !Settled(); t += 0.1) {
+            RunFrames(1, 0.1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    // An editor's or a development build's program has the game code already: here the staged modules,
+    // loaded before the launch.
+    static void PreloadCode() {
+        for (const char* name : {"Table", "Model", "Hotfix"}) {
+            const std::string bytes = ReadFile(fs::path(LUNVAR_STAGED_PACKAGE_SOURCE) / "code" /
+                                               (std::string(name) + ".dll.bytes"));
+            hotload::ModuleLoader::Load(
+                std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+                hotload::LoadOptions{false});
+        }
     }
     bool Settled() const {
         return engine::SceneObject::Find("[World]") != nullptr || Popup().sceneObject().activeSelf();
@@ -176,7 +203,8 @@ TEST_F(LaunchControlTest, OfflineRunsFromTheShippedPackageIntoTheWorld) {
     // The world's own code starts it.
     RunFrames(2, 0.25);
     EXPECT_TRUE(LoggedStartingWith("世界已开始")) << ::testing::PrintToString(Messages());
-    EXPECT_TRUE(spy.Messages(engine::LogKind::Error).empty()) << ::testing::PrintToString(spy.Messages(engine::LogKind::Error));
+    EXPECT_TRUE(spy.Messages(engine::LogKind::Error).empty())
+        << ::testing::PrintToString(spy.Messages(engine::LogKind::Error));
     EXPECT_TRUE(spy.Messages(engine::LogKind::Exception).empty())
         << ::testing::PrintToString(spy.Messages(engine::LogKind::Exception));
 }
@@ -212,13 +240,7 @@ TEST_P(LaunchSkipsCode, EntersTheWorldWithoutLoadingCode) {
     isEditor = GetParam().editor;
     isDevelopmentBuild = GetParam().development;
     Start();
-    // Such a program has the game code already: here the staged modules, loaded before the launch.
-    for (const char* name : {"Table", "Model", "Hotfix"}) {
-        const std::string bytes =
-            ReadFile(fs::path(LUNVAR_STAGED_PACKAGE_SOURCE) / "code" / (std::string(name) + ".dll.bytes"));
-        hotload::ModuleLoader::Load(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
-                                    hotload::LoadOptions{false});
-    }
+    PreloadCode();
     // In the editor the scene's mode counts; the shipped package is what this test has.
     launcher->PlayMode = ResPlayMode::Offline;
     RunUntilSettled();
@@ -233,7 +255,8 @@ TEST_P(LaunchSkipsCode, EntersTheWorldWithoutLoadingCode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, LaunchSkipsCode,
-                         ::testing::Values(SkipCase{"Editor", true, false}, SkipCase{"Development", false, true},
+                         ::testing::Values(SkipCase{"Editor", true, false},
+                                           SkipCase{"Development", false, true},
                                            SkipCase{"DevelopmentEditor", true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -241,6 +264,7 @@ TEST_F(LaunchControlTest, EditorKeepsTheScenesModeWhateverTheConfigurationSays) 
     isEditor = true;
     config.resLoadMode = "Host";
     Start();
+    PreloadCode();
     launcher->PlayMode = ResPlayMode::Offline;
     RunUntilSettled();
     ExpectInWorld();
@@ -272,9 +296,14 @@ TEST_P(LaunchChannel, RunsOfflineAndSupplementsItsModules) {
     const auto supplemented = hotload::Metadata::Supplemented();
     for (const auto& name : AOTGenericReferences::PatchedAOTAssemblyList)
         EXPECT_TRUE(hotload::Metadata::IsSupplemented(name)) << name;
-    EXPECT_EQ(Logged(std::string(LaunchControl::BrakelClientAssembly) + " ATO dll 加载出问题") ||
-                  hotload::Metadata::IsSupplemented(LaunchControl::BrakelClientAssembly),
-              GetParam().brakelClientSupplemented);
+    // This build has no Brakel client library, so the runtime refuses its description: one error line.
+    const auto errors = spy.Messages(engine::LogKind::Error);
+    const std::vector<std::string> expected =
+        GetParam().brakelClientSupplemented
+            ? std::vector<std::string>{std::string(LaunchControl::BrakelClientAssembly) +
+                                       " ATO dll 加载出问题"}
+            : std::vector<std::string>{};
+    EXPECT_EQ(errors, expected);
     ExpectInWorld();
 }
 
@@ -296,32 +325,72 @@ TEST_F(LaunchControlTest, HostModeDownloadsTheNewerPackageThenEntersTheWorld) {
     EXPECT_EQ(ResPackageControl::DefaultPackage->GetPackageVersion(), "2.0.0");
     EXPECT_TRUE(Logged("是否需要更新代码 True"));
     EXPECT_TRUE(AllCodeLoaded());
+    // The bundles that changed came from the host.
     const auto log = host.AccessLog();
-    EXPECT_TRUE(std::any_of(log.begin(), log.end(),
-                            [](const std::string& line) { return line.find("code_hotfix") != std::string::npos; }))
-        << ::testing::PrintToString(log);
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& line) {
+        return line.find(".bundle") != std::string::npos;
+    })) << ::testing::PrintToString(log);
     RunFrames(2, 0.25);
     EXPECT_TRUE(LoggedStartingWith("世界已开始"));
 }
 
-TEST_F(LaunchControlTest, HostDownShowsThePopupAfterThreeTries) {
+// A host that refuses connections fails each try at once; one that takes the connection and never
+// answers lets each try run out its time, 6, 12 and 18 s of frame time.
+struct HostDownCase {
+    const char* name;
+    bool held;
+};
+
+void PrintTo(const HostDownCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LaunchHostDown : public LaunchControlTest, public ::testing::WithParamInterface<HostDownCase> {};
+
+TEST_P(LaunchHostDown, ThreeTriesThenThePopup) {
+    // A listening socket that never accepts: connections wait in its backlog unanswered.
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), length), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    if (GetParam().held) {
+        ASSERT_EQ(::listen(listener, 16), 0);
+    }
     config.resLoadMode = "Host";
-    config.resHostAddress = "http://127.0.0.1:" + std::to_string(lunvar::test::FreePort()) + "/res";
+    config.resHostAddress = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/res";
     Start();
-    RunUntilSettled(30);
-    EXPECT_FALSE(Popup().sceneObject().activeSelf()) << "the three tries take 36 s of frame time";
+    if (GetParam().held) {
+        RunUntilSettled(30);
+        EXPECT_FALSE(Popup().sceneObject().activeSelf()) << "the three tries take 36 s of frame time";
+    }
     RunUntilSettled(60);
-    EXPECT_TRUE(Popup().sceneObject().activeSelf());
+    ::close(listener);
+    ASSERT_TRUE(Popup().sceneObject().activeSelf());
+    const auto messages = Messages();
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), "更新失败"), 3)
+        << ::testing::PrintToString(messages);
+    // The loading view stays beside the pop-up, and the launch ends there.
     EXPECT_TRUE(LoadView().sceneObject().activeSelf());
+    const auto count = Records().size();
     RunFrames(20, 0.25);
+    EXPECT_EQ(Records().size(), count);
     EXPECT_EQ(engine::SceneObject::Find("[World]"), nullptr);
     EXPECT_FALSE(LoggedStartingWith("是否需要更新代码 "));
     EXPECT_FALSE(CodeLoaded());
     EXPECT_TRUE(launcher->EventSystem->enabled());
+    EXPECT_TRUE(spy.Messages(engine::LogKind::Exception).empty());
     // Its only button quits.
     EXPECT_TRUE(Popup().Btn->Click());
     EXPECT_TRUE(engine::Application::quitRequested());
 }
+
+INSTANTIATE_TEST_SUITE_P(Hosts, LaunchHostDown,
+                         ::testing::Values(HostDownCase{"Refused", false}, HostDownCase{"Held", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LaunchControlTest, TamperedCodeAssetShowsThePopupAndLoadsNothing) {
     Start();

@@ -2,7 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+
+#include <nlohmann/json.hpp>
+#include "apps/lunvar/LaunchOptions.h"
 
 #include "Lib/Base/BaseModule.h"
 #include "Lib/Base/GamePackConfig.h"
@@ -23,6 +28,7 @@
 #include "platform/engine/Utf.h"
 #include "platform/win32/Window.h"
 #include "support/EngineFixture.h"
+#include "support/FreePort.h"
 #include "support/LogSpy.h"
 
 namespace {
@@ -39,11 +45,16 @@ class LaunchSceneTest : public lunvar::test::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        // The launcher starts with the first frame and reads the pack configuration.
-        std::filesystem::copy_file(std::filesystem::path(LUNVAR_SOURCE_DIR) / "content/BuiltinResources/GamePackConfig.json",
-                                   temp.path() / "BuiltinResources" / "GamePackConfig.json");
-        RegisterBaseModule();
-        RegisterLaunchModule();
+        // The launcher starts logging and the launch with the first frame, as in the client.
+        std::filesystem::copy(std::filesystem::path(LUNVAR_SOURCE_DIR) / "content/BuiltinResources",
+                              temp.path() / "BuiltinResources", std::filesystem::copy_options::recursive);
+        const auto settingsFile = temp.path() / "BuiltinResources" / "CDebugSettings.json";
+        std::stringstream text;
+        text << std::ifstream(settingsFile).rdbuf();
+        auto settings = nlohmann::ordered_json::parse(text.str());
+        settings["_port"] = lunvar::test::FreePort();
+        std::ofstream(settingsFile) << settings.dump(4);
+        lunvar::RegisterModules();
         scene = &engine::SceneManager::LoadScene(std::filesystem::path(LUNVAR_SOURCE_DIR) /
                                                  "content/Scenes/Launch.json");
     }
@@ -84,8 +95,10 @@ TEST_F(LaunchSceneTest, LoadsEveryViewWithItsReferencesAndNoComplaint) {
     EXPECT_EQ(Find<SetWindowTitle>(*scene)->windowTitle, "Lunvar");
     RunFrames(1);
     EXPECT_EQ(engine::utf::ToUtf8(win32::GetWindowText(win32::GetActiveWindow())), "Lunvar");
-    EXPECT_TRUE(spy.Messages(engine::LogKind::Warning).empty());
-    EXPECT_TRUE(spy.Messages(engine::LogKind::Error).empty());
+    EXPECT_TRUE(spy.Messages(engine::LogKind::Warning).empty())
+        << ::testing::PrintToString(spy.Messages(engine::LogKind::Warning));
+    EXPECT_TRUE(spy.Messages(engine::LogKind::Error).empty())
+        << ::testing::PrintToString(spy.Messages(engine::LogKind::Error));
     EXPECT_TRUE(spy.Messages(engine::LogKind::Exception).empty());
 }
 

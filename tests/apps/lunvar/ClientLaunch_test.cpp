@@ -137,7 +137,8 @@ TEST_F(ClientLaunch, RemoteViewerReadsTheWorldsRecordFromTheRunningClient) {
             const auto digit = answer.find_first_of("0123456789");
             if (digit != std::string::npos) {
                 const std::string archive = std::to_string(std::stoi(answer.substr(digit)));
-                Child range(LUNVAR_REMOTE_VIEWER, {"--key", key, address, "range", archive, "0", "200"}, folder);
+                Child range(LUNVAR_REMOTE_VIEWER, {"--key", key, address, "range", archive, "0", "200"},
+                            folder);
                 if (range.Wait(30s) == 0) {
                     records = ReadFile(folder / "out.txt");
                     if (records.find("世界已开始") != std::string::npos) break;
