@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class LogFile;
 
@@ -27,8 +28,10 @@ public:
     void Refresh();
 
 private:
+    void Take(LogFile& file, std::vector<std::string>& lines);
+
     Sink _sink;
-    const LogFile* _file = nullptr;
+    std::int32_t _fileId = 0;
     std::int32_t _shown = 0;
     int _callback = 0;
 };

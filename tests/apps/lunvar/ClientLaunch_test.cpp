@@ -83,12 +83,28 @@ private:
 
 class ClientLaunch : public ::testing::Test {
 protected:
+    // The built content (with the shipped package) in data/, its console listening on a port of its
+    // own, so that clients run side by side.
+    void SetUp() override {
+        fs::copy(fs::path(LUNVAR_CLIENT).parent_path() / "content", data, fs::copy_options::recursive);
+        const fs::path settingsFile = data / "BuiltinResources" / "CDebugSettings.json";
+        auto settings = nlohmann::ordered_json::parse(ReadFile(settingsFile));
+        port = lunvar::test::FreePort();
+        settings["_port"] = port;
+        std::ofstream(settingsFile) << settings.dump(4);
+        key = settings["_remoteAccessKey"].get<std::string>();
+    }
+
     lunvar::test::TempDir temp;
+    fs::path data = temp.path() / "data";
+    int port = 0;
+    std::string key;
 };
 
 TEST_F(ClientLaunch, PlaysTheWholeLaunchOfflineFromTheShippedPackage) {
     Child client(LUNVAR_CLIENT,
-                 {"--frames", "120", "--dt", "0.1", "--persistent-data", (temp.path() / "p").string()},
+                 {"--frames", "120", "--dt", "0.1", "--data", data.string(), "--persistent-data",
+                  (temp.path() / "p").string()},
                  temp.path());
     ASSERT_TRUE(client.started());
     ASSERT_EQ(client.Wait(), 0) << client.Output();
@@ -105,19 +121,11 @@ TEST_F(ClientLaunch, PlaysTheWholeLaunchOfflineFromTheShippedPackage) {
     EXPECT_LT(pack, updated);
     EXPECT_LT(updated, world);
     EXPECT_EQ(output.find("[Exception]"), std::string::npos) << output;
+    EXPECT_EQ(output.find("[Warning]"), std::string::npos) << output;
     EXPECT_EQ(output.find("[Error]"), std::string::npos) << output;
 }
 
 TEST_F(ClientLaunch, RemoteViewerReadsTheWorldsRecordFromTheRunningClient) {
-    // The shipped content with a listener port of this test's own.
-    const fs::path data = temp.path() / "data";
-    fs::copy(fs::path(LUNVAR_CLIENT).parent_path() / "content", data, fs::copy_options::recursive);
-    const fs::path settingsFile = data / "BuiltinResources" / "CDebugSettings.json";
-    auto settings = nlohmann::ordered_json::parse(ReadFile(settingsFile));
-    const int port = lunvar::test::FreePort();
-    settings["_port"] = port;
-    std::ofstream(settingsFile) << settings.dump(4);
-    const std::string key = settings["_remoteAccessKey"].get<std::string>();
     const std::string address = "127.0.0.1:" + std::to_string(port);
 
     Child client(LUNVAR_CLIENT, {"--data", data.string(), "--persistent-data", (temp.path() / "p").string()},
