@@ -76,6 +76,8 @@ protected:
         options.isEditor = isEditor;
         options.isDevelopmentBuild = isDevelopmentBuild;
         // The shipped content as the installed client has it, in the test's own folders.
+        // Copied once; a reboot finds the folders as the first boot left them.
+        if (fs::exists(options.dataPath / "Scenes")) return options;
         fs::copy(kBuiltContent / "Scenes", options.dataPath / "Scenes", fs::copy_options::recursive);
         fs::copy(kBuiltContent / "Packages", options.dataPath / "Packages", fs::copy_options::recursive);
         fs::copy(kBuiltContent / "BuiltinResources", options.builtinResourcesPath,
@@ -391,6 +393,31 @@ TEST_P(LaunchHostDown, ThreeTriesThenThePopup) {
 INSTANTIATE_TEST_SUITE_P(Hosts, LaunchHostDown,
                          ::testing::Values(HostDownCase{"Refused", false}, HostDownCase{"Held", true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LaunchControlTest, ShutdownDuringTheUpdateLeavesTheNextBootClean) {
+    // A host that takes the connection and never answers: the launch waits in its first try.
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), length), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    ASSERT_EQ(::listen(listener, 16), 0);
+    config.resLoadMode = "Host";
+    config.resHostAddress = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/res";
+    Start();
+    RunUntilSettled(5);
+    ASSERT_FALSE(Settled());
+    Reboot();
+    ::close(listener);
+    // Nothing of the first launch runs on in the new boot.
+    RunFrames(40, 0.25);
+    EXPECT_EQ(engine::SceneObject::Find("[World]"), nullptr);
+    EXPECT_EQ(ResPackageControl::DefaultPackage, nullptr);
+    EXPECT_FALSE(CodeLoaded());
+}
 
 TEST_F(LaunchControlTest, TamperedCodeAssetShowsThePopupAndLoadsNothing) {
     Start();
