@@ -1,3 +1,7 @@
+#include <any>
+#include <string>
+#include <string_view>
+
 #include "game/Hotfix/WorldEntry.h"
 #include "platform/hotload/ModuleExport.h"
 
@@ -5,6 +9,8 @@ namespace {
 
 void RegisterHotfix(engine::CodeModule& module) {
     module.AddComponent<game::WorldEntry>("Hotfix.WorldEntry");
+    module.AddEntry(
+        {std::string(game::kHotfixBuildEntryKind), "Build", std::any(std::string_view(LUNVAR_GAME_BUILD))});
 }
 
 }  // namespace

@@ -83,25 +83,41 @@ std::optional<Description> Parse(std::span<const std::uint8_t> bytes) {
     return d;
 }
 
-// The link map of the executable itself: a listed symbol counts only when the program defines it, not a
-// library the program happens to load.
-const link_map* ProgramLinkMap() {
-    static const link_map* const program = [] {
-        link_map* map = nullptr;
-        void* self = ::dlopen(nullptr, RTLD_NOW);
-        if (self == nullptr || ::dlinfo(self, RTLD_DI_LINKMAP, &map) != 0) map = nullptr;
-        return map;
+// The address ranges of the executable's own segments: a listed symbol counts only when the program
+// defines it, not a library the program happens to load. (dladdr would tell too, but it searches the
+// program's whole symbol table for every address.)
+struct Range {
+    std::uintptr_t begin;
+    std::uintptr_t end;
+};
+
+const std::vector<Range>& ProgramSegments() {
+    static const std::vector<Range> segments = [] {
+        std::vector<Range> found;
+        // The first object the dynamic loader reports is the executable.
+        ::dl_iterate_phdr(
+            [](dl_phdr_info* info, std::size_t, void* data) {
+                auto& ranges = *static_cast<std::vector<Range>*>(data);
+                for (ElfW(Half) i = 0; i < info->dlpi_phnum; ++i) {
+                    const auto& segment = info->dlpi_phdr[i];
+                    if (segment.p_type != PT_LOAD) continue;
+                    const std::uintptr_t begin = info->dlpi_addr + segment.p_vaddr;
+                    ranges.push_back({begin, begin + segment.p_memsz});
+                }
+                return 1;
+            },
+            &found);
+        return found;
     }();
-    return program;
+    return segments;
 }
 
 bool ProgramDefines(const std::string& symbol) {
-    void* address = ::dlsym(RTLD_DEFAULT, symbol.c_str());
-    if (address == nullptr) return false;
-    Dl_info info{};
-    link_map* map = nullptr;
-    if (::dladdr1(address, &info, reinterpret_cast<void**>(&map), RTLD_DL_LINKMAP) == 0) return false;
-    return map != nullptr && map == ProgramLinkMap();
+    const auto address = reinterpret_cast<std::uintptr_t>(::dlsym(RTLD_DEFAULT, symbol.c_str()));
+    if (address == 0) return false;
+    const auto& segments = ProgramSegments();
+    return std::any_of(segments.begin(), segments.end(),
+                       [address](const Range& r) { return address >= r.begin && address < r.end; });
 }
 
 bool MatchesProgram(const Description& d) {

@@ -9,14 +9,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <string_view>
 
 #include "platform/engine/TypeRegistry.h"
 #include "platform/hotload/Metadata.h"
 #include "platform/hotload/ModuleExport.h"
 #include "platform/hotload/detail/ElfBounds.h"
-#include "platform/packages/Checksums.h"
 
 namespace hotload {
 namespace {
@@ -24,7 +25,9 @@ namespace {
 // A record per distinct bytes that reached the dynamic loader, registered or not: they are never
 // unloaded, so bytes seen again reuse the record instead of mapping a second copy.
 struct Record {
-    packages::Sha256Digest digest{};
+    std::size_t size = 0;
+    // A fast hash of the bytes, so that only bytes that are likely the same are compared in full.
+    std::size_t hash = 0;
     std::unique_ptr<LoadedModule> module;
     // When it last registered (0: never); the latest of one name is the one that Find answers.
     std::uint64_t registration = 0;
@@ -43,6 +46,21 @@ State& Shared() {
 
 [[noreturn]] void Refuse(const std::string& message) {
     throw ModuleLoadException(message);
+}
+
+std::size_t Hash(std::span<const std::uint8_t> bytes) {
+    return std::hash<std::string_view>{}(
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+// Whether the record's memory file holds exactly these bytes; compared in place, without a copy.
+bool Holds(const Record& record, std::span<const std::uint8_t> bytes, std::size_t hash) {
+    if (record.size != bytes.size() || record.hash != hash) return false;
+    void* mapped = ::mmap(nullptr, record.size, PROT_READ, MAP_SHARED, record.module->fd(), 0);
+    if (mapped == MAP_FAILED) return false;
+    const bool same = std::memcmp(mapped, bytes.data(), record.size) == 0;
+    ::munmap(mapped, record.size);
+    return same;
 }
 
 std::string ErrnoText(int error) {
@@ -109,7 +127,7 @@ bool IsModuleName(const char* name) {
     });
 }
 
-// Reads and checks the module's answer; fills name and requirements once.
+// Reads and checks the module's answer, once per record: a refusal leaves it unread, to be refused again.
 void Describe(LoadedModule& module, const ModuleExport*& exported) {
     if (exported != nullptr) return;
     const EntryPoint entry = FindEntryPoint(module.handle());
@@ -136,13 +154,11 @@ const LoadedModule& ModuleLoader::Load(std::span<const std::uint8_t> bytes, Load
     auto& s = Shared();
     const std::lock_guard lock(s.mutex);
 
-    packages::Sha256 sha;
-    sha.Update(bytes);
-    const auto digest = sha.Final();
-    auto record =
-        std::find_if(s.records.begin(), s.records.end(), [&](const Record& r) { return r.digest == digest; });
+    const std::size_t hash = Hash(bytes);
+    auto record = std::find_if(s.records.begin(), s.records.end(),
+                               [&](const Record& r) { return Holds(r, bytes, hash); });
     if (record == s.records.end()) {
-        s.records.push_back(Record{digest, Open(bytes), 0});
+        s.records.push_back(Record{bytes.size(), hash, Open(bytes), 0});
         record = s.records.end() - 1;
     }
     LoadedModule& module = *record->module;

@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <any>
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "Lib/Base/Res/ResPackageControl.h"
+#include "game/Hotfix/WorldEntry.h"
 #include "game/Model/ZoneModel.h"
 #include "game/Table/ZoneTable.h"
 #include "platform/engine/ObjectTemplate.h"
@@ -34,14 +37,21 @@ const char* const kCodeModules[] = {"Table.dll", "Model.dll", "Hotfix.dll"};
 struct BuiltPackage {
     const char* label;
     fs::path folder;
+    const char* hotfixBuild;
     const char* worldLine;
 };
 
-// The shipped package, and version 2.0.0 built for the host tests, whose world starts in another zone.
+void PrintTo(const BuiltPackage& package, std::ostream* out) {
+    *out << package.label;
+}
+
+// The shipped package, and version 2.0.0 built for the host tests, with a newer Hotfix build and a world
+// that starts in another zone.
 const BuiltPackage kPackages[] = {
-    {"Shipped", fs::path(LUNVAR_BUILT_CONTENT) / "Packages/DefaultPackage",
+    {"Shipped", fs::path(LUNVAR_BUILT_CONTENT) / "Packages/DefaultPackage", "1.0.0",
      "世界已开始：青岚城（1 级，推荐战力 150）"},
-    {"Version2", fs::path(LUNVAR_TEST_PACKAGES) / "13100", "世界已开始：落霞谷（12 级，推荐战力 1470）"},
+    {"Version2", fs::path(LUNVAR_TEST_PACKAGES) / "13100", "2.0.0",
+     "世界已开始：落霞谷（12 级，推荐战力 1470）"},
 };
 
 // A booted engine whose data folder holds a copy of a built package, read in the offline play mode, with
@@ -88,6 +98,17 @@ protected:
         return handle->InstantiateSync();
     }
 
+    // The build the registered Hotfix module names, or nothing.
+    static std::optional<std::string> HotfixBuild() {
+        const engine::CodeModule* module = engine::TypeRegistry::FindModule("Hotfix");
+        if (module == nullptr) return std::nullopt;
+        for (const engine::ModuleEntry& entry : module->entries()) {
+            const auto* build = std::any_cast<std::string_view>(&entry.value);
+            if (entry.kind == game::kHotfixBuildEntryKind && build != nullptr) return std::string(*build);
+        }
+        return std::nullopt;
+    }
+
     static std::vector<std::string> Messages(LogLevel level) {
         std::vector<std::string> result;
         for (const auto& record : Records()) {
@@ -116,6 +137,7 @@ TEST_P(PackagedGameTest, ModulesLoadInOrderAndTheWorldLogsItsLineAfterOneFrame) 
     ASSERT_NE(game::FindZoneTable(), nullptr);
     ASSERT_NE(game::FindZoneModelFactory(), nullptr);
     ASSERT_NE(engine::TypeRegistry::FindComponentType("Hotfix.WorldEntry"), nullptr);
+    EXPECT_EQ(HotfixBuild(), GetParam().hotfixBuild);
 
     engine::SceneObject* world = InstantiateWorld();
     ASSERT_NE(world, nullptr);

@@ -10,12 +10,15 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "HotloadFiles.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/ObjectTemplate.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/engine/TypeRegistry.h"
 #include "platform/hotload/Metadata.h"
 #include "support/EngineFixture.h"
@@ -78,6 +81,22 @@ TEST_F(ModuleLoaderTest, LoadsFromBytesRegistersItsTypesAndRunsAgainstTheProgram
     EXPECT_TRUE(seesEngine());
 }
 
+// The engine creates the module's component from a template by its registered name and runs its code.
+TEST_F(ModuleLoaderTest, AModulesComponentInATemplateRunsWithTheFrameLoop) {
+    const auto& module = ModuleLoader::Load(ModuleBytes("hotload_alpha"));
+    const auto starts = Function<int (*)()>(module, "hotload_alpha_starts");
+    ASSERT_NE(starts, nullptr);
+    const int before = starts();
+    auto* made = engine::SceneObject::Instantiate(nlohmann::ordered_json::parse(
+        R"({"name": "[World]", "components": [{"type": "HotloadAlpha.Counter"}, {"type": "HotloadAlpha.Counter"}]})"));
+    ASSERT_NE(made, nullptr);
+    RunFrames(2);
+    EXPECT_EQ(starts(), before + 2);
+    // Shutting down destroys them through the module's code, which stays loaded.
+    Reboot();
+    EXPECT_EQ(starts(), before + 2);
+}
+
 TEST_F(ModuleLoaderTest, TheMemoryFileStaysOpenSealedAndNothingIsWrittenToDisk) {
     const auto& module = ModuleLoader::Load(ModuleBytes("hotload_alpha"));
     ASSERT_GE(module.fd(), 0);
@@ -101,14 +120,17 @@ TEST_F(ModuleLoaderTest, TheMemoryFileStaysOpenSealedAndNothingIsWrittenToDisk) 
 
 TEST_F(ModuleLoaderTest, RequiredProgramModulesMustBeSupplementedFirst) {
     const auto beta = ModuleBytes("hotload_beta");
+    EXPECT_NE(Expect(beta).find("'Base.dll'"), std::string::npos);
+    SupplementAll({"Base.dll", "Tasks.dll"});
     EXPECT_NE(Expect(beta).find("'Engine.dll'"), std::string::npos);
-    SupplementAll({"Engine.dll"});
-    EXPECT_NE(Expect(beta).find("'Tasks.dll'"), std::string::npos);
     EXPECT_FALSE(engine::TypeRegistry::IsRegistered("HotloadBeta"));
-    SupplementAll({"Tasks.dll"});
+    SupplementAll({"Engine.dll"});
     const auto& module = ModuleLoader::Load(beta);
-    EXPECT_EQ(module.requiredModules(), (std::vector<std::string>{"Engine.dll", "Tasks.dll"}));
+    EXPECT_EQ(module.requiredModules(), (std::vector<std::string>{"Base.dll", "Engine.dll"}));
     EXPECT_NE(engine::TypeRegistry::FindAssetType("HotloadBeta.Settings"), nullptr);
+    const auto title = Function<const char* (*)()>(module, "hotload_beta_title");
+    ASSERT_NE(title, nullptr);
+    EXPECT_STREQ(title(), "Ωmega");
 }
 
 TEST_F(ModuleLoaderTest, TheRequirementCheckCanBeTurnedOff) {
@@ -122,7 +144,7 @@ TEST_F(ModuleLoaderTest, TheRequirementCheckCanBeTurnedOff) {
 }
 
 TEST_F(ModuleLoaderTest, TwoModulesLoadSideBySide) {
-    SupplementAll({"Engine.dll", "Tasks.dll"});
+    SupplementAll({"Base.dll", "Engine.dll"});
     const auto& alpha = ModuleLoader::Load(ModuleBytes("hotload_alpha"));
     const auto& beta = ModuleLoader::Load(ModuleBytes("hotload_beta"));
     EXPECT_NE(alpha.handle(), beta.handle());
@@ -172,17 +194,17 @@ TEST_F(ModuleLoaderTest, OtherBytesOfAnUnregisteredNameLoadAsACopyOfTheirOwn) {
     EXPECT_EQ(Function<int (*)()>(second, "hotload_alpha_registrations")(), 1);
 }
 
-// Where the file contents of the object's segments end.
-std::size_t SegmentsEnd(const std::vector<std::uint8_t>& bytes) {
+// Where the file contents of the object's last loaded segment begin.
+std::size_t LastSegmentStart(const std::vector<std::uint8_t>& bytes) {
     Elf64_Ehdr header;
     std::memcpy(&header, bytes.data(), sizeof header);
-    std::size_t end = 0;
+    std::size_t start = 0;
     for (int i = 0; i < header.e_phnum; ++i) {
         Elf64_Phdr segment;
         std::memcpy(&segment, bytes.data() + header.e_phoff + i * sizeof segment, sizeof segment);
-        end = std::max<std::size_t>(end, segment.p_offset + segment.p_filesz);
+        if (segment.p_type == PT_LOAD) start = std::max<std::size_t>(start, segment.p_offset);
     }
-    return end;
+    return start;
 }
 
 struct RefusedModule {
@@ -201,12 +223,12 @@ const RefusedModule kRefusedModules[] = {
          return bytes;
      },
      "cut short: section headers"},
-    // One byte short of its last segment, and without the section header table, which the loader
-    // does not need.
+    // Without its last segment and its section header table, which the loader does not need: the
+    // loader would map the missing pages, and the process would die of SIGBUS as it touched them.
     {"a cut-short module without sections",
      [] {
          auto bytes = ModuleBytes("hotload_alpha");
-         bytes.resize(SegmentsEnd(bytes) - 1);
+         bytes.resize(LastSegmentStart(bytes));
          std::fill_n(bytes.begin() + offsetof(Elf64_Ehdr, e_shoff), 8, 0);
          std::fill_n(bytes.begin() + offsetof(Elf64_Ehdr, e_shnum), 2, 0);
          return bytes;

@@ -5,13 +5,13 @@
 
 namespace {
 
-class Counter : public engine::Behaviour {
-public:
-    void Start() override { ++starts; }
-    int starts = 0;
-};
-
 int registrations = 0;
+int starts = 0;
+
+class Counter : public engine::Behaviour {
+protected:
+    void Start() override { ++starts; }
+};
 
 void RegisterAlpha(engine::CodeModule& module) {
     ++registrations;
@@ -23,6 +23,11 @@ void RegisterAlpha(engine::CodeModule& module) {
 // How often the register function ran; its own static, so a second mapped copy would start again at 0.
 extern "C" int hotload_alpha_registrations() {
     return registrations;
+}
+
+// How many counters have started, in every scene.
+extern "C" int hotload_alpha_starts() {
+    return starts;
 }
 
 // A program call made from the module: the registry's answer for the engine's own module.
