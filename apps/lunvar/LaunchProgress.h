@@ -26,6 +26,7 @@ public:
     void Follow(const engine::Scene& scene);
     // Shows the view's state now (the frame loop calls it at the end of every frame).
     void Refresh();
+    ProgressLine& line() { return *_line; }
     // Ends the line; nothing more is shown.
     void Finish();
 

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 
-#include "Lib/Base/Log/Log.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/EngineLog.h"
 #include "platform/engine/Scene.h"
@@ -14,8 +13,6 @@ engine::Scene& LoadLaunchScene() {
     const auto file = std::filesystem::path(engine::Application::dataPath()) / "Scenes" / "Launch.json";
     auto& scene = engine::SceneManager::LoadScene(file);
     engine::EngineLog::Log("launch scene loaded: " + scene.name());
-    // Until the launcher exists, the console is set up here, before the first frame.
-    Log::Init();
     return scene;
 }
 

@@ -113,11 +113,21 @@ void ProgressLine::Output::WriteLog(engine::LogKind type, const std::string& mes
             start = end + 1;
         }
     }
+    WriteText(text);
+}
+
+void ProgressLine::Output::WriteText(const std::string& text) {
     const std::lock_guard lock(mutex);
-    const bool redraw = !finished && drawn;
+    const bool redraw = !finished && drawn && terminal;
     if (redraw) Write(out, kClearLine);
     Write(err, text);
     if (redraw) Draw();
+}
+
+void ProgressLine::WriteNote(std::string_view text) {
+    std::string line(text);
+    line += '\n';
+    _output->WriteText(line);
 }
 
 }  // namespace lunvar

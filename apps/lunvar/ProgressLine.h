@@ -29,6 +29,9 @@ public:
     // The view is hidden: the line leaves the terminal; in plain output nothing is written, and the next
     // Show writes its line again.
     void Hide();
+    // One line of text on the error stream (the line break is added), written as a log line is: on a
+    // terminal the progress line is cleared first and drawn again below it. Any thread.
+    void WriteNote(std::string_view text);
     // Leaves the last line on the terminal with a line break and gives the echo back to the engine log.
     void Finish();
 
@@ -49,6 +52,7 @@ private:
 
         void Draw();
         void WriteLog(engine::LogKind type, const std::string& message, const std::string& stackTrace);
+        void WriteText(const std::string& text);
     };
 
     std::shared_ptr<Output> _output;

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "apps/lunvar/ConsoleEcho.h"
 #include "apps/lunvar/LaunchOptions.h"
 #include "apps/lunvar/LaunchProgress.h"
 #include "apps/lunvar/ProgressLine.h"
@@ -61,6 +62,7 @@ int main(int argc, char** argv) {
 
     engine::EngineLog::SetEchoToTerminal(true);
     std::optional<lunvar::LaunchProgress> progress;
+    std::optional<lunvar::ConsoleEcho> echo;
     try {
         lunvar::RegisterModules();
         engine::Engine::Boot(boot);
@@ -69,13 +71,18 @@ int main(int argc, char** argv) {
         progress.emplace(
             std::make_unique<lunvar::ProgressLine>(stdout, stderr, ::isatty(STDOUT_FILENO) == 1));
         progress->Follow(scene);
+        // The launch's own lines go to the console; a headless run shows them too.
+        echo.emplace([&progress](std::string_view line) { progress->line().WriteNote(line); });
     } catch (const std::exception& e) {
         engine::EngineLog::LogException(e);
+        echo.reset();
         progress.reset();
         engine::Engine::Shutdown();
         return 1;
     }
     const auto frames = engine::Engine::Run(options.frames, &g_stop, options.dt.value_or(0.0));
+    echo->Refresh();
+    echo.reset();
     progress->Finish();
     engine::EngineLog::Log("frame loop stopped after " + std::to_string(frames) + " frames");
     engine::Engine::Shutdown();

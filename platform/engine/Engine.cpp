@@ -34,6 +34,7 @@ void ResetState(const BootOptions& options) {
     s.quitRequested = false;
     s.runInBackground = false;
     s.targetFrameRate = -1;
+    s.screen = detail::ScreenSettings{};
     s.screenWidth = options.screenWidth;
     s.screenHeight = options.screenHeight;
     s.mainThread = std::this_thread::get_id();

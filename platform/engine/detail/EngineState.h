@@ -29,6 +29,17 @@ struct TimeState {
     Clock::time_point bootedAt = Clock::now();
 };
 
+// The device screen's behaviour; only mobile builds change it, and the desktop shows nothing of it.
+struct ScreenSettings {
+    int sleepTimeout = -2;  // Screen::SystemSetting
+    bool multiTouchEnabled = true;
+    int orientation = 3;  // ScreenOrientation::LandscapeLeft
+    bool autorotateToPortrait = true;
+    bool autorotateToPortraitUpsideDown = true;
+    bool autorotateToLandscapeLeft = true;
+    bool autorotateToLandscapeRight = true;
+};
+
 struct EngineState {
     // Read by the main-thread check on any thread.
     std::atomic<bool> booted = false;
@@ -40,6 +51,7 @@ struct EngineState {
     int targetFrameRate = -1;
     int screenWidth = 1280;
     int screenHeight = 720;
+    ScreenSettings screen;
     std::thread::id mainThread = std::this_thread::get_id();
     std::optional<Stage> stage;
 };

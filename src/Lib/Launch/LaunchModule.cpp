@@ -1,6 +1,8 @@
 #include "Lib/Launch/LaunchModule.h"
 
+#include "Lib/Launch/AOTGenericReferences.h"
 #include "Lib/Launch/GameAdviceView.h"
+#include "Lib/Launch/LaunchControl.h"
 #include "Lib/Launch/LaunchLoadView.h"
 #include "Lib/Launch/LaunchPopupView.h"
 #include "Lib/Launch/SetWindowTitle.h"
@@ -14,5 +16,7 @@ void RegisterLaunchModule() {
     module.AddComponent<LaunchPopupView>("LaunchPopupView");
     module.AddComponent<GameAdviceView>("GameAdviceView");
     module.AddComponent<SetWindowTitle>("SetWindowTitle");
+    module.AddComponent<LaunchControl>("LaunchControl");
+    module.AddComponent<AOTGenericReferences>("AOTGenericReferences");
     engine::TypeRegistry::Register(std::move(module));
 }

@@ -2,12 +2,18 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+
+#include <nlohmann/json.hpp>
+#include "apps/lunvar/LaunchOptions.h"
 
 #include "Lib/Base/BaseModule.h"
 #include "Lib/Base/GamePackConfig.h"
 #include "Lib/Base/Util/Util.h"
 #include "Lib/Launch/GameAdviceView.h"
+#include "Lib/Launch/LaunchControl.h"
 #include "Lib/Launch/LaunchLoadView.h"
 #include "Lib/Launch/LaunchModule.h"
 #include "Lib/Launch/LaunchPopupView.h"
@@ -22,6 +28,7 @@
 #include "platform/engine/Utf.h"
 #include "platform/win32/Window.h"
 #include "support/EngineFixture.h"
+#include "support/FreePort.h"
 #include "support/LogSpy.h"
 
 namespace {
@@ -38,8 +45,16 @@ class LaunchSceneTest : public lunvar::test::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        RegisterBaseModule();
-        RegisterLaunchModule();
+        // The launcher starts logging and the launch with the first frame, as in the client.
+        std::filesystem::copy(std::filesystem::path(LUNVAR_SOURCE_DIR) / "content/BuiltinResources",
+                              temp.path() / "BuiltinResources", std::filesystem::copy_options::recursive);
+        const auto settingsFile = temp.path() / "BuiltinResources" / "CDebugSettings.json";
+        std::stringstream text;
+        text << std::ifstream(settingsFile).rdbuf();
+        auto settings = nlohmann::ordered_json::parse(text.str());
+        settings["_port"] = lunvar::test::FreePort();
+        std::ofstream(settingsFile) << settings.dump(4);
+        lunvar::RegisterModules();
         scene = &engine::SceneManager::LoadScene(std::filesystem::path(LUNVAR_SOURCE_DIR) /
                                                  "content/Scenes/Launch.json");
     }
@@ -65,12 +80,25 @@ TEST_F(LaunchSceneTest, LoadsEveryViewWithItsReferencesAndNoComplaint) {
     EXPECT_TRUE(advice->publishingTxt);
     EXPECT_FALSE(advice->sceneObject().activeSelf());
     EXPECT_NE(Util::ToUiTransform(&advice->transform()), nullptr);
+    auto* launcher = Find<LaunchControl>(*scene);
+    ASSERT_NE(launcher, nullptr);
+    EXPECT_EQ(launcher->sceneObject().name(), "Launcher");
+    EXPECT_EQ(launcher->LoadView.Get(), load);
+    EXPECT_EQ(launcher->PopupView.Get(), popup);
+    EXPECT_EQ(launcher->AdviceView.Get(), advice);
+    ASSERT_TRUE(launcher->LaunchCam);
+    EXPECT_EQ(launcher->LaunchCam->sceneObject().name(), "LaunchCamera");
+    ASSERT_TRUE(launcher->EventSystem);
+    EXPECT_EQ(launcher->EventSystem->sceneObject().name(), "EventSystem");
+    EXPECT_EQ(launcher->PlayMode, ResPlayMode::EditorSimulate);
     ASSERT_NE(Find<SetWindowTitle>(*scene), nullptr);
     EXPECT_EQ(Find<SetWindowTitle>(*scene)->windowTitle, "Lunvar");
     RunFrames(1);
     EXPECT_EQ(engine::utf::ToUtf8(win32::GetWindowText(win32::GetActiveWindow())), "Lunvar");
-    EXPECT_TRUE(spy.Messages(engine::LogKind::Warning).empty());
-    EXPECT_TRUE(spy.Messages(engine::LogKind::Error).empty());
+    EXPECT_TRUE(spy.Messages(engine::LogKind::Warning).empty())
+        << ::testing::PrintToString(spy.Messages(engine::LogKind::Warning));
+    EXPECT_TRUE(spy.Messages(engine::LogKind::Error).empty())
+        << ::testing::PrintToString(spy.Messages(engine::LogKind::Error));
     EXPECT_TRUE(spy.Messages(engine::LogKind::Exception).empty());
 }
 
@@ -78,6 +106,8 @@ TEST_F(LaunchSceneTest, TheViewsRunTheLaunchOnTheSceneObjects) {
     auto* load = Find<LaunchLoadView>(*scene);
     auto* popup = Find<LaunchPopupView>(*scene);
     auto* advice = Find<GameAdviceView>(*scene);
+    // The views alone, as the launcher drives them.
+    Find<LaunchControl>(*scene)->enabled(false);
     popup->Hide();
     load->Hide();
     load->SetProgress(1);

@@ -20,7 +20,8 @@
 
 namespace {
 
-constexpr const char* kLine = "加载中 [--------------------]   0%";
+// The launch hides the loading view before the first frame ends and shows it again, full, after the splash.
+constexpr const char* kLine = "初始化中 [####################] 100%";
 
 struct ClientRun {
     int exitCode = -1;
@@ -33,10 +34,11 @@ int ExitCode(int status) {
 
 class ClientProgress : public ::testing::Test {
 protected:
-    // A copy of the content whose console listens on a free port, so that clients run side by side.
+    // A copy of the built content (with the shipped package) whose console listens on a free port, so
+    // that clients run side by side.
     void SetUp() override {
         namespace fs = std::filesystem;
-        fs::copy(fs::path(LUNVAR_SOURCE_DIR) / "content", Data(), fs::copy_options::recursive);
+        fs::copy(fs::path(LUNVAR_CLIENT).parent_path() / "content", Data(), fs::copy_options::recursive);
         const fs::path settingsFile = fs::path(Data()) / "BuiltinResources" / "CDebugSettings.json";
         std::stringstream text;
         text << std::ifstream(settingsFile).rdbuf();
@@ -103,7 +105,9 @@ TEST_F(ClientProgress, APipeGetsOnePlainLinePerChange) {
     std::string err;
     const ClientRun run = Piped(err);
     EXPECT_EQ(run.exitCode, 0) << err;
-    EXPECT_EQ(run.out, std::string(kLine) + "\n");  // nothing changes the view yet
+    // The splash takes 3 s of the 4; the code update follows the initialisation.
+    EXPECT_EQ(run.out.rfind(std::string(kLine) + "\n", 0), 0u) << run.out;
+    EXPECT_NE(run.out.find("\n代码更新 [####################] 100%\n"), std::string::npos) << run.out;
     EXPECT_NE(err.find("frame loop stopped after 240 frames"), std::string::npos) << err;
     for (const char* kind : {"[Warning]", "[Error]", "[Exception]", "[Assert]"})
         EXPECT_EQ(err.find(kind), std::string::npos) << err;
@@ -115,7 +119,8 @@ TEST_F(ClientProgress, ATerminalGetsTheLineInPlaceWithLogLinesApart) {
     const std::string drawn = std::string("\r\x1b[K") + kLine;
     ASSERT_NE(run.out.find(drawn), std::string::npos) << run.out;
     // The line is left standing with a line break before the last log line.
-    EXPECT_NE(run.out.find(drawn + "\r\n[Log] frame loop stopped after 240 frames"), std::string::npos)
+    const std::string last = std::string("\r\x1b[K") + "代码更新 [####################] 100%";
+    EXPECT_NE(run.out.find(last + "\r\n[Log] frame loop stopped after 240 frames"), std::string::npos)
         << run.out;
     // Every log line starts a line of its own.
     for (std::size_t at = run.out.find("[Log]"); at != std::string::npos;
