@@ -43,7 +43,7 @@ std::string Config(const fs::path& dir, const fs::path& root, int port, const st
       << "error_log " << (dir / "error.log").string() << " warn;\n"
       << "events { worker_connections 4096; }\n"
       << "http {\n"
-      << "  log_format lunvar '$status \"$http_range\" $body_bytes_sent $uri';\n"
+      << "  log_format lunvar '$status \"$http_range\" $body_bytes_sent $request_uri';\n"
       << "  access_log " << (dir / "access.log").string() << " lunvar;\n"
       << "  client_body_temp_path " << (dir / "body").string() << ";\n"
       << "  proxy_temp_path " << (dir / "proxy").string() << ";\n"

@@ -28,7 +28,7 @@ public:
     int port() const { return _port; }
     // http://127.0.0.1:<port>/<name>
     std::string Url(std::string_view name) const;
-    // One line per request served so far: "<status> <range header or -> <body bytes> <uri>".
+    // One line per request served so far: "<status> <range header or -> <body bytes> <uri with its query>".
     std::vector<std::string> AccessLog() const;
 
 private:
