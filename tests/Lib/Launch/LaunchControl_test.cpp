@@ -471,6 +471,51 @@ TEST_F(LaunchControlTest, MissingSceneFieldShowsThePopupAndReportsTheError) {
     EXPECT_EQ(engine::SceneObject::Find("[World]"), nullptr);
 }
 
+// Errors of other steps end the launch the same way: the pop-up, and one report in the engine log.
+struct FailureCase {
+    const char* name;
+    bool editor;
+    void (*prepare)(LaunchControl& launcher, const fs::path& builtin);
+    const char* message;  // a part of the report
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LaunchFails : public LaunchControlTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(LaunchFails, ShowsThePopupAndReportsTheError) {
+    isEditor = GetParam().editor;
+    Start();
+    GetParam().prepare(*launcher, temp.path() / "BuiltinResources");
+    RunUntilSettled(20);
+    EXPECT_TRUE(Popup().sceneObject().activeSelf());
+    RunFrames(4, 0.25);
+    const auto exceptions = spy.Messages(engine::LogKind::Exception);
+    ASSERT_EQ(exceptions.size(), 1u) << ::testing::PrintToString(exceptions);
+    EXPECT_NE(exceptions[0].find(GetParam().message), std::string::npos) << exceptions[0];
+    EXPECT_EQ(engine::SceneObject::Find("[World]"), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, LaunchFails,
+                         ::testing::Values(FailureCase{"NoPackConfiguration", false,
+                                                       [](LaunchControl&, const fs::path& builtin) {
+                                                           fs::remove(builtin / "GamePackConfig.json");
+                                                       },
+                                                       "NullReferenceException"},
+                                           FailureCase{"PlayModeTheControllerRefuses", true,
+                                                       [](LaunchControl& launcher, const fs::path&) {
+                                                           launcher.PlayMode = ResPlayMode::Web;
+                                                       },
+                                                       "resMode"},
+                                           FailureCase{"NoEventSystem", false,
+                                                       [](LaunchControl& launcher, const fs::path&) {
+                                                           launcher.EventSystem = nullptr;
+                                                       },
+                                                       "NullReferenceException"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(AOTGenericReferences, ListsTheProgramModulesInOrdinalOrderBaseFirst) {
     const auto& list = AOTGenericReferences::PatchedAOTAssemblyList;
     ASSERT_FALSE(list.empty());

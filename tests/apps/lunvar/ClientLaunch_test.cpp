@@ -83,20 +83,23 @@ private:
 
 class ClientLaunch : public ::testing::Test {
 protected:
-    // The built content (with the shipped package) in data/, its console listening on a port of its
-    // own, so that clients run side by side.
-    void SetUp() override {
-        fs::copy(fs::path(LUNVAR_CLIENT).parent_path() / "content", data, fs::copy_options::recursive);
-        const fs::path settingsFile = data / "BuiltinResources" / "CDebugSettings.json";
+    // The built content (with the shipped package) in a folder with a non-ASCII name, its console
+    // listening on a port of its own, so that clients run side by side.
+    void SetUp() override { port = CopyContent(data); }
+
+    int CopyContent(const fs::path& folder) {
+        fs::copy(fs::path(LUNVAR_CLIENT).parent_path() / "content", folder, fs::copy_options::recursive);
+        const fs::path settingsFile = folder / "BuiltinResources" / "CDebugSettings.json";
         auto settings = nlohmann::ordered_json::parse(ReadFile(settingsFile));
-        port = lunvar::test::FreePort();
-        settings["_port"] = port;
+        const int listenerPort = lunvar::test::FreePort();
+        settings["_port"] = listenerPort;
         std::ofstream(settingsFile) << settings.dump(4);
         key = settings["_remoteAccessKey"].get<std::string>();
+        return listenerPort;
     }
 
     lunvar::test::TempDir temp;
-    fs::path data = temp.path() / "data";
+    fs::path data = temp.path() / "内容 data";
     int port = 0;
     std::string key;
 };
@@ -123,6 +126,31 @@ TEST_F(ClientLaunch, PlaysTheWholeLaunchOfflineFromTheShippedPackage) {
     EXPECT_EQ(output.find("[Exception]"), std::string::npos) << output;
     EXPECT_EQ(output.find("[Warning]"), std::string::npos) << output;
     EXPECT_EQ(output.find("[Error]"), std::string::npos) << output;
+}
+
+TEST_F(ClientLaunch, TwoClientsOnOnePersistentFolderBothEnterTheWorld) {
+    const fs::path other = temp.path() / "other";
+    CopyContent(other);
+    const std::string persistent = (temp.path() / "p").string();
+    fs::create_directories(temp.path() / "a");
+    fs::create_directories(temp.path() / "b");
+    Child first(LUNVAR_CLIENT,
+                {"--frames", "120", "--dt", "0.1", "--data", data.string(), "--persistent-data", persistent},
+                temp.path() / "a");
+    Child second(
+        LUNVAR_CLIENT,
+        {"--frames", "120", "--dt", "0.1", "--data", other.string(), "--persistent-data", persistent},
+        temp.path() / "b");
+    ASSERT_TRUE(first.started());
+    ASSERT_TRUE(second.started());
+    EXPECT_EQ(first.Wait(), 0) << first.Output();
+    EXPECT_EQ(second.Wait(), 0) << second.Output();
+    for (const Child* client : {&first, &second}) {
+        const std::string output = client->Output();
+        EXPECT_NE(output.find("[Console] 是否需要更新代码 True\n"), std::string::npos) << output;
+        EXPECT_NE(output.find("[Console] 世界已开始"), std::string::npos) << output;
+        EXPECT_EQ(output.find("[Exception]"), std::string::npos) << output;
+    }
 }
 
 TEST_F(ClientLaunch, RemoteViewerReadsTheWorldsRecordFromTheRunningClient) {
