@@ -113,10 +113,15 @@ void FaultHost::Handle(const std::string& name, const std::string& range, void* 
         served->index = list.size();
         served->name = name;
         list.push_back(FaultRequest{range, 0, 0, plan.fault});
-        _maxActive = std::max(_maxActive, ++_active);
+        ++_active;
+        _maxActive = std::max(_maxActive, ++_waiting);
         delay = _delay;
     }
     if (delay.count() > 0) WaitStopped(delay);
+    {
+        std::lock_guard lock(_mutex);
+        --_waiting;
+    }
 
     auto record = [this, served](int status) {
         std::lock_guard lock(_mutex);

@@ -61,7 +61,9 @@ public:
 
     int RequestCount(const std::string& name) const;
     std::vector<FaultRequest> Requests(const std::string& name) const;
-    // The most requests being answered at once (from arrival to the end of the body) so far.
+    // The most requests held at once in the answer delay (from arrival until the delay ends) so far. The
+    // delay, not the whole answer, is the window: a client may start its next request as soon as it has a
+    // body, before this host has seen the end of that answer.
     int MaxConcurrent() const;
     // Answers still being written (a stalled or reset one counts until it ends).
     int Active() const;
@@ -90,6 +92,7 @@ private:
     std::map<std::string, std::vector<FaultRequest>> _requests;
     std::chrono::milliseconds _delay{0};
     int _active = 0;
+    int _waiting = 0;
     int _maxActive = 0;
 };
 
