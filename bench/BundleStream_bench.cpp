@@ -21,6 +21,7 @@
 #include "platform/packages/BundleScramble.h"
 #include "platform/packages/Checksums.h"
 #include "support/BenchEngine.h"
+#include "support/FigureReporter.h"
 
 namespace {
 
@@ -134,39 +135,23 @@ void BM_LoadThroughFileStream(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadThroughFileStream)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    RatioReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) != 0 ? OO_ColorTabular : OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
-            const auto rate = run.counters.find("bytes_per_second");
-            if (rate != run.counters.end()) _rates[run.run_name.function_name] = rate->second.value;
-        }
-        ConsoleReporter::ReportRuns(runs);
+// Each pair of rates as a ratio, after the run.
+void PrintRatios(const bench::FigureReporter& reporter) {
+    const std::pair<const char*, const char*> pairs[] = {
+        {"BM_UnscrambleInMemory", "BM_MemcpyInMemory"},
+        {"BM_BundleStreamRead", "BM_FileStreamRead"},
+        {"BM_BundleStreamRead", "BM_MemcpyInMemory"},
+        {"BM_LoadThroughBundleStream", "BM_LoadThroughFileStream"},
+    };
+    for (const auto& [one, other] : pairs) {
+        const auto a = reporter.Counter(one, "bytes_per_second");
+        const auto b = reporter.Counter(other, "bytes_per_second");
+        if (!a || !b || *b <= 0) continue;
+        std::printf("ratio %-27s / %-25s %8.0f / %8.0f MiB/s = %.2f\n", one, other, *a / (1 << 20),
+                    *b / (1 << 20), *a / *b);
     }
-
-    void PrintRatios() const {
-        const std::pair<const char*, const char*> pairs[] = {
-            {"BM_UnscrambleInMemory", "BM_MemcpyInMemory"},
-            {"BM_BundleStreamRead", "BM_FileStreamRead"},
-            {"BM_BundleStreamRead", "BM_MemcpyInMemory"},
-            {"BM_LoadThroughBundleStream", "BM_LoadThroughFileStream"},
-        };
-        for (const auto& [one, other] : pairs) {
-            const auto a = _rates.find(one);
-            const auto b = _rates.find(other);
-            if (a == _rates.end() || b == _rates.end() || b->second <= 0) continue;
-            std::printf("ratio %-27s / %-25s %8.0f / %8.0f MiB/s = %.2f\n", one, other, a->second / (1 << 20),
-                        b->second / (1 << 20), a->second / b->second);
-        }
-        std::fflush(stdout);
-    }
-
-private:
-    std::map<std::string, double> _rates;
-};
+    std::fflush(stdout);
+}
 
 }  // namespace
 
@@ -175,9 +160,9 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     bench::BenchEngine::Boot("bundle-stream-bench");
     Prepare();
-    RatioReporter reporter;
+    bench::FigureReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
+    PrintRatios(reporter);
     benchmark::Shutdown();
     bench::BenchEngine::ShutDown();
     return 0;

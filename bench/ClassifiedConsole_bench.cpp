@@ -30,6 +30,7 @@
 #include "platform/engine/StackTrace.h"
 #include "support/BenchEngine.h"
 #include "support/CountingAllocator.h"
+#include "support/FigureReporter.h"
 
 namespace {
 
@@ -221,42 +222,23 @@ BENCHMARK(BM_SpdlogFlushEach)->MinTime(0.5)->UseRealTime()->Threads(1)->Threads(
 
 // ---- Console/spdlog ratios after the table. ----
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    // Colours only on a terminal; counters as columns.
-    RatioReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) != 0 ? OO_ColorTabular : OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
-            const auto rate = run.counters.find("items_per_second");
-            if (rate == run.counters.end()) continue;
-            _rates[run.run_name.function_name + "/threads:" + std::to_string(run.threads)] =
-                rate->second.value;
-        }
-        ConsoleReporter::ReportRuns(runs);
+// Each pair of record rates as a ratio, after the run.
+void PrintRatios(const bench::FigureReporter& reporter) {
+    const std::pair<const char*, const char*> pairs[] = {
+        {"BM_ConsoleNoStack/threads:1", "BM_SpdlogFlushEach/threads:1"},
+        {"BM_ConsoleNoStack/threads:4", "BM_SpdlogFlushEach/threads:4"},
+        {"BM_ConsoleCapturedStack/threads:1", "BM_SpdlogFlushEach/threads:1"},
+        {"BM_ConsoleCapturedStack/threads:4", "BM_SpdlogFlushEach/threads:4"},
+    };
+    for (const auto& [console, other] : pairs) {
+        const auto a = reporter.Counter(console, "items_per_second");
+        const auto b = reporter.Counter(other, "items_per_second");
+        if (!a || !b || *b <= 0) continue;
+        std::printf("ratio console/spdlog %-34s %10.0f / %10.0f records/s = %.2f\n", console, *a, *b,
+                    *a / *b);
     }
-
-    void PrintRatios() const {
-        const std::pair<const char*, const char*> pairs[] = {
-            {"BM_ConsoleNoStack/threads:1", "BM_SpdlogFlushEach/threads:1"},
-            {"BM_ConsoleNoStack/threads:4", "BM_SpdlogFlushEach/threads:4"},
-            {"BM_ConsoleCapturedStack/threads:1", "BM_SpdlogFlushEach/threads:1"},
-            {"BM_ConsoleCapturedStack/threads:4", "BM_SpdlogFlushEach/threads:4"},
-        };
-        for (const auto& [console, other] : pairs) {
-            const auto a = _rates.find(console);
-            const auto b = _rates.find(other);
-            if (a == _rates.end() || b == _rates.end() || b->second <= 0) continue;
-            std::printf("ratio console/spdlog %-34s %10.0f / %10.0f records/s = %.2f\n", console, a->second,
-                        b->second, a->second / b->second);
-        }
-        std::fflush(stdout);
-    }
-
-private:
-    std::map<std::string, double> _rates;
-};
+    std::fflush(stdout);
+}
 
 // --records=N [--stack]: N records of the 100-character message, nothing else.
 std::optional<long> RecordsFlag(int argc, char** argv, bool& withStack) {
@@ -289,9 +271,9 @@ int main(int argc, char** argv) {
         ShutDown();
         return 1;
     }
-    RatioReporter reporter;
+    bench::FigureReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
+    PrintRatios(reporter);
     benchmark::Shutdown();
     ShutDown();
     return 0;

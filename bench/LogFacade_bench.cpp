@@ -21,6 +21,7 @@
 #include "Lib/Base/Log/Log.h"
 #include "support/BenchEngine.h"
 #include "support/CountingAllocator.h"
+#include "support/FigureReporter.h"
 
 namespace {
 
@@ -88,36 +89,21 @@ void BM_FacadeCapturedStack(benchmark::State& state) {
 }
 BENCHMARK(BM_FacadeCapturedStack)->MinTime(0.5);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    RatioReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) != 0 ? OO_ColorTabular : OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
-            _nanoseconds[run.run_name.function_name] = run.GetAdjustedCPUTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
+// The facade's CPU time per record against the direct call's, after the run.
+void PrintRatios(const bench::FigureReporter& reporter) {
+    const std::pair<const char*, const char*> pairs[] = {
+        {"BM_FacadeNoStack", "BM_DirectNoStack"},
+        {"BM_FacadeCapturedStack", "BM_DirectCapturedStack"},
+    };
+    for (const auto& [facade, direct] : pairs) {
+        const auto a = reporter.CpuTime(facade);
+        const auto b = reporter.CpuTime(direct);
+        if (!a || !b || *b <= 0) continue;
+        std::printf("ratio facade/direct %-24s %9.0f ns / %9.0f ns = %.3f (+%.0f ns)\n", facade, *a, *b,
+                    *a / *b, *a - *b);
     }
-
-    void PrintRatios() const {
-        const std::pair<const char*, const char*> pairs[] = {
-            {"BM_FacadeNoStack", "BM_DirectNoStack"},
-            {"BM_FacadeCapturedStack", "BM_DirectCapturedStack"},
-        };
-        for (const auto& [facade, direct] : pairs) {
-            const auto a = _nanoseconds.find(facade);
-            const auto b = _nanoseconds.find(direct);
-            if (a == _nanoseconds.end() || b == _nanoseconds.end() || b->second <= 0) continue;
-            std::printf("ratio facade/direct %-24s %9.0f ns / %9.0f ns = %.3f (+%.0f ns)\n", facade,
-                        a->second, b->second, a->second / b->second, a->second - b->second);
-        }
-        std::fflush(stdout);
-    }
-
-private:
-    std::map<std::string, double> _nanoseconds;
-};
+    std::fflush(stdout);
+}
 
 }  // namespace
 
@@ -128,9 +114,9 @@ int main(int argc, char** argv) {
         bench::BenchEngine::ShutDown();
         return 1;
     }
-    RatioReporter reporter;
+    bench::FigureReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
+    PrintRatios(reporter);
     benchmark::Shutdown();
     bench::BenchEngine::ShutDown();
     return 0;

@@ -22,6 +22,7 @@
 #include "platform/packages/PackageManager.h"
 #include "support/BenchEngine.h"
 #include "support/CountingAllocator.h"
+#include "support/FigureReporter.h"
 
 namespace {
 
@@ -127,37 +128,19 @@ void BM_LoadedAsset(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadedAsset);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    RatioReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) != 0 ? OO_ColorTabular : OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
-            const auto rate = run.counters.find("bytes_per_second");
-            if (rate != run.counters.end()) _rates[run.run_name.function_name] = rate->second.value;
-            const auto allocated = run.counters.find("bytes_allocated_per_load");
-            if (allocated != run.counters.end()) _allocated = allocated->second.value;
-        }
-        ConsoleReporter::ReportRuns(runs);
+// The first load's rate against the floor, and what a further load allocates, after the run.
+void PrintSummary(const bench::FigureReporter& reporter) {
+    const auto a = reporter.Counter("BM_FirstLoad", "bytes_per_second");
+    const auto b = reporter.Counter("BM_ReadAndChecksumFloor", "bytes_per_second");
+    if (a && b && *b > 0) {
+        std::printf("ratio BM_FirstLoad / BM_ReadAndChecksumFloor %8.0f / %8.0f MiB/s = %.2f\n",
+                    *a / (1 << 20), *b / (1 << 20), *a / *b);
     }
-
-    void PrintSummary() const {
-        const auto a = _rates.find("BM_FirstLoad");
-        const auto b = _rates.find("BM_ReadAndChecksumFloor");
-        if (a != _rates.end() && b != _rates.end() && b->second > 0) {
-            std::printf("ratio BM_FirstLoad / BM_ReadAndChecksumFloor %8.0f / %8.0f MiB/s = %.2f\n",
-                        a->second / (1 << 20), b->second / (1 << 20), a->second / b->second);
-        }
-        std::printf("a loaded asset's further load allocates %.0f bytes (the asset holds %zu)\n", _allocated,
-                    kAssetBytes);
-        std::fflush(stdout);
-    }
-
-private:
-    std::map<std::string, double> _rates;
-    double _allocated = 0;
-};
+    const double allocated = reporter.Counter("BM_LoadedAsset", "bytes_allocated_per_load").value_or(0);
+    std::printf("a loaded asset's further load allocates %.0f bytes (the asset holds %zu)\n", allocated,
+                kAssetBytes);
+    std::fflush(stdout);
+}
 
 }  // namespace
 
@@ -166,9 +149,9 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     bench::BenchEngine::Boot("package-load-bench");
     Prepare();
-    RatioReporter reporter;
+    bench::FigureReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintSummary();
+    PrintSummary(reporter);
     benchmark::Shutdown();
     g_package.reset();
     bench::BenchEngine::ShutDown();
