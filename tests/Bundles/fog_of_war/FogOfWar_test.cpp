@@ -328,3 +328,26 @@ TEST(FogMask, FoldsMoveChannelsAndUploadIsRgb24) {
     }
     EXPECT_EQ(three.ColorAt(1, 0), (FOWMaskTexture::Color{1, 1, 1, 0}));
 }
+
+namespace {
+// Casts one fixed line from the obstacle at (5, 6) toward (-8, 2), to watch the line walk alone.
+class FixedLine : public FOVCalculator {
+public:
+    void RayCast(FOWMap& map, FOWMapPos pos, int centX, int centY, const FOWFieldData& field) override {
+        if (pos.x == 5 && pos.y == 6) SetInvisibleLine(map, 5, 6, -8, 2, centX, centY, field.radiusSquare);
+    }
+};
+}  // namespace
+
+TEST(FogFlood, LineTowardNegativeXStopsAtTheFirstCellBeyondTheRadius) {
+    auto map = UnitMap(FogMaskType::Circular, 16, 16, {{5, 6}});
+    FixedLine calc;
+    calc.Calculate(FOWFieldData({7.5f, 7.5f, 0}, 5), *map);
+    const auto index = [&](int x, int y) { return x + y * map->texWidth(); };
+    for (const auto& [x, y] : Cells{{5, 6}, {4, 6}, {3, 5}}) EXPECT_TRUE(calc.WasArrived(index(x, y))) << x;
+    EXPECT_FALSE(calc.WasArrived(index(2, 5)));
+    EXPECT_FALSE(calc.WasArrived(index(2, 4)));
+    // The flood fill's own cells are arrived too; a cell beyond the radius never is.
+    EXPECT_TRUE(calc.WasArrived(index(7, 7)));
+    EXPECT_FALSE(calc.WasArrived(index(15, 15)));
+}

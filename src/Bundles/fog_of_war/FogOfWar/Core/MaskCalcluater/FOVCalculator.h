@@ -16,6 +16,10 @@ public:
     void RealtimeCalculate(const FOWFieldData& field, FOWMap& map) override;
     void Release() override;
     virtual void RayCast(FOWMap& map, FOWMapPos pos, int centX, int centY, const FOWFieldData& field) = 0;
+    // Whether the last calculation reached or shadowed the cell; meaningless before one.
+    bool WasArrived(int index) const {
+        return index >= 0 && static_cast<std::size_t>(index) < m_Arrives.size() && Arrived(index);
+    }
 
 protected:
     void SetInvisibleLine(FOWMap& map, std::int64_t beginx, std::int64_t beginy, std::int64_t endx,
