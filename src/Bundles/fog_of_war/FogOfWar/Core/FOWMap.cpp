@@ -41,7 +41,8 @@ std::unique_ptr<MaskCalcluatorBase> FOWMap::CreateCalculator(FogMaskType maskTyp
 }
 
 std::int32_t FOWMap::CellOf(float world, float begin, float invDelta) {
-    const double v = std::floor((static_cast<double>(world) - begin) * static_cast<double>(invDelta));
+    // Single precision as the cell sizes are; only the range check runs in double.
+    const auto v = static_cast<double>(std::floor((world - begin) * invDelta));
     if (!std::isfinite(v)) return static_cast<std::int32_t>(-kCellLimit);
     return static_cast<std::int32_t>(std::clamp(v, -kCellLimit, kCellLimit));
 }

@@ -9,7 +9,7 @@ namespace Oru::FogOfWar {
 namespace {
 // Radius in cells, truncated; non-finite or negative gives 0, huge is capped past any grid.
 std::int64_t CellRadius(float radius, float invDelta) {
-    const double r = std::trunc(static_cast<double>(radius) * static_cast<double>(invDelta));
+    const auto r = static_cast<double>(std::trunc(radius * invDelta));
     if (!std::isfinite(r) || r <= 0) return 0;
     return static_cast<std::int64_t>(std::min(r, static_cast<double>(1 << 30)));
 }
