@@ -12,6 +12,7 @@ set(LUNVAR_PROGRAM_MODULES
     "Base.dll=lunvar_system:Lib/Base"
     "ClassifiedConsole.dll=lunvar_system:ClassifiedConsole"
     "Engine.dll=lunvar_platform:engine"
+    "FogOfWar.dll=lunvar_system:Bundles/fog_of_war"
     "Hotload.dll=lunvar_platform:hotload"
     "Launch.dll=lunvar_system:Lib/Launch"
     "Net.dll=lunvar_platform:net"

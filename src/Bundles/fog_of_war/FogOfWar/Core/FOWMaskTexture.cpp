@@ -1,0 +1,77 @@
+#include "Bundles/fog_of_war/FogOfWar/Core/FOWMaskTexture.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Oru::FogOfWar {
+
+FOWMaskTexture::FOWMaskTexture(int width, int height)
+    : m_Width(std::max(width, 0)), m_Height(std::max(height, 0)) {
+    const auto cells = static_cast<std::size_t>(m_Width) * static_cast<std::size_t>(m_Height);
+    m_MaskCache.assign(cells, 0);
+    m_ColorBuffer.assign(cells, Color{0, 0, 0, 0});
+}
+
+void FOWMaskTexture::SetAsVisible(int x, int y) {
+    // Callers pass only cells on the grid; anything else would write outside the bits.
+    if (!OnGrid(x, y)) return;
+    m_MaskCache[Index(x, y)] = 1;
+    m_UpdateMark = UpdateMark::Changed;
+}
+
+void FOWMaskTexture::MarkAsUpdated() {
+    if (m_UpdateMark != UpdateMark::Changed) {
+        m_UpdateMark = UpdateMark::EndUpdate;
+        return;
+    }
+    for (std::size_t i = 0; i < m_ColorBuffer.size(); ++i) {
+        Color& c = m_ColorBuffer[i];
+        c[0] = std::min(1.0f, std::max(0.0f, c[0] + c[1]));
+        c[2] = c[1];
+        c[1] = m_MaskCache[i] != 0 ? 1.0f : 0.0f;
+        m_MaskCache[i] = 0;
+    }
+}
+
+bool FOWMaskTexture::IsVisible(int x, int y) const {
+    if (!OnGrid(x, y)) return false;
+    return m_ColorBuffer[Index(x, y)][1] > 0.5f;
+}
+
+bool FOWMaskTexture::RefreshTexture() {
+    switch (m_UpdateMark) {
+        case UpdateMark::None:
+            return false;
+        case UpdateMark::EndUpdate:
+            return true;
+        case UpdateMark::Changed:
+            break;
+    }
+    if (!m_MaskTexture) {
+        m_MaskTexture = std::make_unique<engine::Texture>();
+        m_MaskTexture->width = m_Width;
+        m_MaskTexture->height = m_Height;
+    }
+    m_Pixels.resize(m_ColorBuffer.size() * 3);
+    for (std::size_t i = 0; i < m_ColorBuffer.size(); ++i) {
+        for (std::size_t ch = 0; ch < 3; ++ch) {
+            const float v = std::clamp(m_ColorBuffer[i][ch], 0.0f, 1.0f);
+            m_Pixels[i * 3 + ch] = static_cast<std::uint8_t>(std::lround(v * 255.0f));
+        }
+    }
+    // The render pipeline takes pixels() into the GPU texture when it has one; the model keeps the size.
+    ++m_UploadCount;
+    m_UpdateMark = UpdateMark::None;
+    return true;
+}
+
+void FOWMaskTexture::Release() {
+    m_MaskTexture.reset();
+    m_MaskCache = {};
+    m_ColorBuffer = {};
+    m_Pixels = {};
+    m_Width = 0;
+    m_Height = 0;
+}
+
+}  // namespace Oru::FogOfWar
