@@ -4,6 +4,7 @@
 // registered kernels, command buffers and PNG output.
 #include "platform/render/CommandBuffer.h"
 #include "platform/render/PixelBuffer.h"
+#include "platform/render/Png.h"
 #include "platform/render/Properties.h"
 #include "platform/render/RenderContext.h"
 #include "platform/render/RenderTexture.h"
