@@ -10,7 +10,7 @@ packages=(
     libcurl4-openssl-dev libboost-dev
     libspdlog-dev libfmt-dev strace wrk
     python3 curl clang-format
-    zlib1g-dev libsodium-dev nginx-light libcpp-httplib-dev libssl-dev
+    zlib1g-dev libsodium-dev nginx-light libcpp-httplib-dev libssl-dev libpng-dev
 )
 
 missing=()

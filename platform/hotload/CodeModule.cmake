@@ -17,6 +17,7 @@ set(LUNVAR_PROGRAM_MODULES
     "Launch.dll=lunvar_system:Lib/Launch"
     "Net.dll=lunvar_platform:net"
     "Packages.dll=lunvar_platform:packages"
+    "Render.dll=lunvar_platform:render"
     "Tasks.dll=lunvar_platform:tasks"
     "Tween.dll=lunvar_platform:tween"
     "Win32.dll=lunvar_platform:win32")

@@ -1,0 +1,139 @@
+#include "platform/render/RenderContext.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/engine/EngineLog.h"
+#include "platform/engine/FrameLoop.h"
+#include "platform/engine/Material.h"
+#include "platform/render/ShaderRegistry.h"
+#include "platform/render/ThreadPool.h"
+
+namespace render {
+
+namespace {
+
+struct TemporaryPool {
+    std::vector<std::unique_ptr<RenderTexture>> owned;
+    std::vector<RenderTexture*> free;
+    std::map<int, RenderTexture*> byId;
+};
+
+TemporaryPool& Pool() {
+    static TemporaryPool* pool = [] {
+        auto* p = new TemporaryPool();
+        engine::FrameLoop::AddShutdownCallback([p] { *p = {}; });
+        return p;
+    }();
+    return *pool;
+}
+
+void RunPixels(const ShaderPass& pass, const PassInput& base, PixelBuffer& out) {
+    const float w = static_cast<float>(out.width());
+    const float h = static_cast<float>(out.height());
+    ThreadPool::ParallelFor(out.height(), [&](int y) {
+        PassInput in = base;
+        in.y = y;
+        in.uv.y = (static_cast<float>(y) + 0.5f) / h;
+        if (pass.row) {
+            in.uv.x = 0.5f / w;
+            pass.row(in, out);
+            return;
+        }
+        for (int x = 0; x < out.width(); ++x) {
+            in.x = x;
+            in.uv.x = (static_cast<float>(x) + 0.5f) / w;
+            out.SetPixel(x, y, pass.pixel(in));
+        }
+    });
+}
+
+}  // namespace
+
+bool RenderContext::Blit(const BoundTexture& source, RenderTexture& destination,
+                         const engine::Material* material, int pass) {
+    ShaderPass copy;
+    std::shared_ptr<const ShaderPasses> shader;
+    const ShaderPass* run = &copy;
+    if (material) {
+        shader = FindShader(material->shaderName);
+        if (!shader) {
+            engine::EngineLog::LogError("Blit: shader '" + material->shaderName + "' is not registered.");
+            return false;
+        }
+        if (pass < 0 || static_cast<size_t>(pass) >= shader->size()) {
+            engine::EngineLog::LogError("Blit: shader '" + material->shaderName + "' has no pass " +
+                                        std::to_string(pass) + ".");
+            return false;
+        }
+        run = &(*shader)[static_cast<size_t>(pass)];
+    } else {
+        copy.pixel = [](const PassInput& in) { return in.source->Sample(in.uv); };
+    }
+    // Rows written in parallel must not be read by other rows: a blit onto its own source reads a copy.
+    BoundTexture src = source;
+    std::optional<PixelBuffer> before;
+    if (src.pixels == &destination.color()) {
+        before = destination.color();
+        src.pixels = &*before;
+    }
+    const GlobalValues globals = Globals::Snapshot();
+    PassInput base;
+    base.material = material;
+    base.globals = &globals;
+    base.source = &src;
+    RunPixels(*run, base, destination.color());
+    return true;
+}
+
+RenderTexture* RenderContext::GetTemporary(const RenderTextureDescriptor& descriptor) {
+    auto& p = Pool();
+    for (auto it = p.free.begin(); it != p.free.end(); ++it) {
+        if ((*it)->descriptor() == descriptor) {
+            RenderTexture* found = *it;
+            p.free.erase(it);
+            return found;
+        }
+    }
+    p.owned.push_back(std::make_unique<RenderTexture>(descriptor));
+    return p.owned.back().get();
+}
+
+void RenderContext::ReleaseTemporary(RenderTexture* texture) {
+    if (!texture) return;
+    auto& p = Pool();
+    for (const auto& owned : p.owned) {
+        if (owned.get() != texture) continue;
+        for (RenderTexture* f : p.free)
+            if (f == texture) return;
+        p.free.push_back(texture);
+        return;
+    }
+}
+
+int RenderContext::TemporaryPoolSize() {
+    return static_cast<int>(Pool().owned.size());
+}
+
+RenderTexture* RenderContext::TemporaryFor(int id) {
+    auto& p = Pool();
+    const auto it = p.byId.find(id);
+    return it == p.byId.end() ? nullptr : it->second;
+}
+
+void detail::HoldTemporary(int id, RenderTexture* texture) {
+    auto& p = Pool();
+    if (texture) {
+        p.byId[id] = texture;
+    } else {
+        p.byId.erase(id);
+    }
+}
+
+void RenderContext::ExecuteCommandBuffer(const CommandBuffer& cmd) {
+    for (const auto& command : cmd._commands) engine::EngineLog::Guard(command);
+}
+
+}  // namespace render

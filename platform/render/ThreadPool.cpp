@@ -1,0 +1,141 @@
+#include "platform/render/ThreadPool.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "platform/engine/FrameLoop.h"
+
+namespace render {
+
+namespace {
+
+// Fields under `mutex` unless atomic; `jobMutex` lets one ParallelFor run at a time.
+struct Pool {
+    std::mutex jobMutex;
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::condition_variable done;
+    std::vector<std::thread> workers;
+    int wantedThreads = 0;
+    bool stopping = false;
+    uint64_t generation = 0;
+    const std::function<void(int)>* body = nullptr;
+    int count = 0;
+    std::atomic<int> next{0};
+    int busy = 0;
+    std::exception_ptr error;
+};
+
+Pool& ThePool();
+
+void RunItems(Pool& p) {
+    for (;;) {
+        const int i = p.next.fetch_add(1);
+        if (i >= p.count) return;
+        try {
+            (*p.body)(i);
+        } catch (...) {
+            std::lock_guard lock(p.mutex);
+            if (!p.error) p.error = std::current_exception();
+        }
+    }
+}
+
+void WorkerLoop(Pool& p) {
+    std::unique_lock lock(p.mutex);
+    // A worker started after a job began leaves that job to the others.
+    uint64_t seen = p.generation;
+    for (;;) {
+        p.wake.wait(lock, [&] { return p.stopping || p.generation != seen; });
+        if (p.stopping) return;
+        seen = p.generation;
+        ++p.busy;
+        lock.unlock();
+        RunItems(p);
+        lock.lock();
+        if (--p.busy == 0) p.done.notify_all();
+    }
+}
+
+void Stop(Pool& p) {
+    std::lock_guard job(p.jobMutex);
+    {
+        std::lock_guard lock(p.mutex);
+        p.stopping = true;
+    }
+    p.wake.notify_all();
+    for (auto& t : p.workers) t.join();
+    p.workers.clear();
+    std::lock_guard lock(p.mutex);
+    p.stopping = false;
+}
+
+Pool& ThePool() {
+    static Pool* pool = [] {
+        auto* p = new Pool();
+        engine::FrameLoop::AddShutdownCallback([p] { Stop(*p); });
+        return p;
+    }();
+    return *pool;
+}
+
+int DefaultThreads() {
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+}  // namespace
+
+void ThreadPool::ParallelFor(int count, const std::function<void(int)>& body) {
+    if (count <= 0) return;
+    Pool& p = ThePool();
+    std::lock_guard job(p.jobMutex);
+    const int threads = p.wantedThreads > 0 ? p.wantedThreads : DefaultThreads();
+    const size_t workers = static_cast<size_t>(std::min(threads, count) - 1);
+    if (p.workers.size() != workers) {
+        {
+            std::lock_guard lock(p.mutex);
+            p.stopping = true;
+        }
+        p.wake.notify_all();
+        for (auto& t : p.workers) t.join();
+        p.workers.clear();
+        p.stopping = false;
+        for (size_t i = 0; i < workers; ++i) p.workers.emplace_back([&p] { WorkerLoop(p); });
+    }
+    {
+        std::lock_guard lock(p.mutex);
+        p.body = &body;
+        p.count = count;
+        p.next = 0;
+        p.error = nullptr;
+        ++p.generation;
+    }
+    p.wake.notify_all();
+    RunItems(p);
+    std::unique_lock lock(p.mutex);
+    // A worker that has not yet woken for this job finds no items left and only counts itself in
+    // and out; waiting for busy == 0 after the items ran is enough because items are claimed atomically.
+    p.done.wait(lock, [&] { return p.busy == 0 && p.next.load() >= p.count; });
+    p.body = nullptr;
+    if (p.error) std::rethrow_exception(std::exchange(p.error, nullptr));
+}
+
+void ThreadPool::SetThreadCount(int threads) {
+    Pool& p = ThePool();
+    std::lock_guard job(p.jobMutex);
+    p.wantedThreads = std::max(0, threads);
+}
+
+int ThreadPool::ThreadCount() {
+    Pool& p = ThePool();
+    std::lock_guard job(p.jobMutex);
+    return p.wantedThreads > 0 ? p.wantedThreads : DefaultThreads();
+}
+
+}  // namespace render

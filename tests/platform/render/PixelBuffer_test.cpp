@@ -1,0 +1,129 @@
+#include "platform/render/PixelBuffer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "platform/engine/Exceptions.h"
+#include "platform/engine/Texture.h"
+
+namespace {
+
+using render::FilterMode;
+using render::PixelBuffer;
+using render::TextureFormat;
+using render::TextureWrapMode;
+
+// Red channel = x / 3 on a 4 × 1 row: 0, 1/3, 2/3, 1.
+PixelBuffer Ramp() {
+    PixelBuffer b(4, 1, TextureFormat::RGBAFloat);
+    for (int x = 0; x < 4; ++x) b.SetPixel(x, 0, {x / 3.0f, 0, 0, 1});
+    return b;
+}
+
+struct SampleCase {
+    const char* name;
+    FilterMode filter;
+    TextureWrapMode wrap;
+    float u;
+    float red;
+};
+
+class SampleTable : public ::testing::TestWithParam<SampleCase> {};
+
+TEST_P(SampleTable, ReadsTheExpectedTexelMix) {
+    const SampleCase& c = GetParam();
+    const PixelBuffer b = Ramp();
+    EXPECT_NEAR(b.Sample({c.u, 0.5f}, {c.filter, c.wrap}).r, c.red, 1e-5f) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, SampleTable,
+    ::testing::Values(
+        SampleCase{"PointFirstCentre", FilterMode::Point, TextureWrapMode::Clamp, 0.125f, 0.0f},
+        SampleCase{"PointRightEdge", FilterMode::Point, TextureWrapMode::Clamp, 1.0f, 1.0f},
+        SampleCase{"PointClampBelow", FilterMode::Point, TextureWrapMode::Clamp, -0.3f, 0.0f},
+        SampleCase{"PointClampAbove", FilterMode::Point, TextureWrapMode::Clamp, 7.0f, 1.0f},
+        SampleCase{"PointRepeatRightEdge", FilterMode::Point, TextureWrapMode::Repeat, 1.0f, 0.0f},
+        SampleCase{"PointRepeatNegative", FilterMode::Point, TextureWrapMode::Repeat, -0.125f, 1.0f},
+        SampleCase{"PointRepeatFar", FilterMode::Point, TextureWrapMode::Repeat, 1e6f + 0.375f, 1.0f / 3.0f},
+        SampleCase{"BilinearCentre", FilterMode::Bilinear, TextureWrapMode::Clamp, 0.375f, 1.0f / 3.0f},
+        SampleCase{"BilinearBetween", FilterMode::Bilinear, TextureWrapMode::Clamp, 0.5f, 0.5f},
+        SampleCase{"BilinearClampLeftEdge", FilterMode::Bilinear, TextureWrapMode::Clamp, 0.0f, 0.0f},
+        SampleCase{"BilinearClampRightEdge", FilterMode::Bilinear, TextureWrapMode::Clamp, 1.0f, 1.0f},
+        // At the seam the last and first texels blend half and half.
+        SampleCase{"BilinearRepeatLeftEdge", FilterMode::Bilinear, TextureWrapMode::Repeat, 0.0f, 0.5f},
+        SampleCase{"BilinearRepeatRightEdge", FilterMode::Bilinear, TextureWrapMode::Repeat, 1.0f, 0.5f},
+        SampleCase{"BilinearRepeatNegative", FilterMode::Bilinear, TextureWrapMode::Repeat, -1.5f, 0.5f}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PixelBufferSample, NonFiniteOrHugeCoordinatesStayInside) {
+    const PixelBuffer b = Ramp();
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const auto wrap : {TextureWrapMode::Clamp, TextureWrapMode::Repeat}) {
+        for (const auto filter : {FilterMode::Point, FilterMode::Bilinear}) {
+            for (const float u : {inf, -inf, nan, 3e38f, -3e38f}) {
+                const glm::vec4 c = b.Sample({u, u}, {filter, wrap});
+                EXPECT_TRUE(std::isfinite(c.r) && c.r >= 0.0f && c.r <= 1.0f) << u;
+            }
+        }
+    }
+}
+
+TEST(PixelBufferSample, EmptyBufferReadsTransparentBlack) {
+    EXPECT_EQ(PixelBuffer().Sample({0.5f, 0.5f}, {}), glm::vec4(0.0f));
+    EXPECT_EQ(PixelBuffer(0, 3, TextureFormat::RGB24).Sample({0.5f, 0.5f}, {}), glm::vec4(0.0f));
+}
+
+TEST(PixelBufferFormat, RoundTripsEachFormat) {
+    const glm::vec4 in{0.2f, 0.6f, 1.0f, 0.4f};
+    struct Case {
+        TextureFormat format;
+        int bytes;
+        glm::vec4 expected;
+        float tolerance;
+    };
+    const Case cases[] = {
+        {TextureFormat::RGB24, 3, {0.2f, 0.6f, 1.0f, 1.0f}, 0.5f / 255.0f},
+        {TextureFormat::RGBA32, 4, in, 0.5f / 255.0f},
+        {TextureFormat::RGBAFloat, 16, in, 0.0f},
+    };
+    for (const Case& c : cases) {
+        PixelBuffer b(3, 2, c.format);
+        EXPECT_EQ(b.bytes().size(), static_cast<size_t>(3 * 2 * c.bytes));
+        b.SetPixel(2, 1, in);
+        const glm::vec4 out = b.GetPixel(2, 1);
+        for (int i = 0; i < 4; ++i) EXPECT_NEAR(out[i], c.expected[i], c.tolerance);
+        EXPECT_EQ(b.GetPixel(1, 1),
+                  c.format == TextureFormat::RGB24 ? glm::vec4(0, 0, 0, 1) : glm::vec4(0.0f));
+    }
+}
+
+TEST(PixelBufferFormat, EightBitChannelsClampAndRound) {
+    PixelBuffer b(1, 1, TextureFormat::RGBA32);
+    b.SetPixel(0, 0, {-3.0f, 7.0f, std::numeric_limits<float>::quiet_NaN(), 128.4f / 255.0f});
+    EXPECT_EQ(b.GetPixel(0, 0), glm::vec4(0.0f, 1.0f, 0.0f, 128.0f / 255.0f));
+}
+
+TEST(PixelBufferFormat, NegativeSizeThrows) {
+    EXPECT_THROW(PixelBuffer(-1, 2, TextureFormat::RGBA32), engine::ArgumentOutOfRangeException);
+}
+
+TEST(TexturePixels, RenderingSeesOnlyWhatWasApplied) {
+    engine::Texture t;
+    t.width = 2;
+    t.height = 2;
+    EXPECT_EQ(t.uploaded(), nullptr);
+    t.pixels().SetPixel(1, 1, {1, 0, 0, 1});
+    t.Apply();
+    t.pixels().SetPixel(1, 1, {0, 1, 0, 1});
+    EXPECT_EQ(t.uploaded()->GetPixel(1, 1), glm::vec4(1, 0, 0, 1));
+    t.Apply();
+    EXPECT_EQ(t.uploaded()->GetPixel(1, 1), glm::vec4(0, 1, 0, 1));
+    t.width = 3;
+    EXPECT_EQ(t.pixels().width(), 3);
+}
+
+}  // namespace
