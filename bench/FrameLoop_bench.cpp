@@ -5,11 +5,9 @@
 //   FrameLoop_bench [benchmark flags]   runs the benchmarks and prints the cost per behaviour over the floor
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -21,6 +19,7 @@
 #include "platform/tasks/Tasks.h"
 #include "support/BenchEngine.h"
 #include "support/CountingAllocator.h"
+#include "support/FigureReporter.h"
 
 namespace {
 
@@ -83,35 +82,19 @@ void BM_Frame(benchmark::State& state) {
 }
 BENCHMARK(BM_Frame)->Arg(0)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
-class FloorReporter : public benchmark::ConsoleReporter {
-public:
-    FloorReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) != 0 ? OO_ColorTabular : OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
-            if (run.run_name.function_name == "BM_Frame")
-                _nanoseconds[run.run_name.args] = run.GetAdjustedRealTime() * 1000.0;
-        }
-        ConsoleReporter::ReportRuns(runs);
+// The frame's cost per behaviour above the empty frame, after the run (times in microseconds).
+void PrintPerBehaviour(const bench::FigureReporter& reporter) {
+    const auto floor = reporter.RealTime("BM_Frame/0");
+    if (!floor) return;
+    for (const char* count : {"1000", "10000"}) {
+        const auto run = reporter.RealTime(std::string("BM_Frame/") + count);
+        if (!run) continue;
+        const double n = std::stod(count);
+        std::printf("frame of %5s behaviours: %9.1f us, floor %6.1f us, %.1f ns per behaviour\n", count, *run,
+                    *floor, (*run - *floor) * 1000.0 / n);
     }
-
-    void PrintPerBehaviour() const {
-        const auto floor = _nanoseconds.find("0");
-        if (floor == _nanoseconds.end()) return;
-        for (const char* count : {"1000", "10000"}) {
-            const auto run = _nanoseconds.find(count);
-            if (run == _nanoseconds.end()) continue;
-            const double n = std::stod(count);
-            std::printf("frame of %5s behaviours: %9.1f us, floor %6.1f us, %.1f ns per behaviour\n", count,
-                        run->second / 1000.0, floor->second / 1000.0, (run->second - floor->second) / n);
-        }
-        std::fflush(stdout);
-    }
-
-private:
-    std::map<std::string, double> _nanoseconds;
-};
+    std::fflush(stdout);
+}
 
 }  // namespace
 
@@ -122,9 +105,9 @@ int main(int argc, char** argv) {
         bench::BenchEngine::ShutDown();
         return 1;
     }
-    FloorReporter reporter;
+    bench::FigureReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintPerBehaviour();
+    PrintPerBehaviour(reporter);
     benchmark::Shutdown();
     bench::BenchEngine::ShutDown();
     return 0;

@@ -5,11 +5,9 @@
 //   LogFacade_bench [benchmark flags]   runs the benchmarks and prints the facade/direct time ratios
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 

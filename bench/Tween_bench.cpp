@@ -5,11 +5,9 @@
 //   Tween_bench [benchmark flags]
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -17,6 +15,7 @@
 #include "platform/tween/Tween.h"
 #include "support/BenchEngine.h"
 #include "support/CountingAllocator.h"
+#include "support/FigureReporter.h"
 
 namespace {
 
@@ -53,34 +52,19 @@ void BM_FrameWithTweens(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameWithTweens)->Arg(0)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
-class FloorReporter : public benchmark::ConsoleReporter {
-public:
-    FloorReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) != 0 ? OO_ColorTabular : OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
-            _nanoseconds[run.run_name.args] = run.GetAdjustedRealTime() * 1000.0;
-        }
-        ConsoleReporter::ReportRuns(runs);
+// The frame's cost per tween above the empty frame, after the run (times in microseconds).
+void PrintPerTween(const bench::FigureReporter& reporter) {
+    const auto floor = reporter.RealTime("BM_FrameWithTweens/0");
+    if (!floor) return;
+    for (const char* count : {"1000", "10000"}) {
+        const auto run = reporter.RealTime(std::string("BM_FrameWithTweens/") + count);
+        if (!run) continue;
+        const double n = std::stod(count);
+        std::printf("frame of %5s tweens: %9.1f us, floor %6.1f us, %.1f ns per tween\n", count, *run, *floor,
+                    (*run - *floor) * 1000.0 / n);
     }
-
-    void PrintPerTween() const {
-        const auto floor = _nanoseconds.find("0");
-        if (floor == _nanoseconds.end()) return;
-        for (const char* count : {"1000", "10000"}) {
-            const auto run = _nanoseconds.find(count);
-            if (run == _nanoseconds.end()) continue;
-            const double n = std::stod(count);
-            std::printf("frame of %5s tweens: %9.1f us, floor %6.1f us, %.1f ns per tween\n", count,
-                        run->second / 1000.0, floor->second / 1000.0, (run->second - floor->second) / n);
-        }
-        std::fflush(stdout);
-    }
-
-private:
-    std::map<std::string, double> _nanoseconds;
-};
+    std::fflush(stdout);
+}
 
 }  // namespace
 
@@ -91,9 +75,9 @@ int main(int argc, char** argv) {
         bench::BenchEngine::ShutDown();
         return 1;
     }
-    FloorReporter reporter;
+    bench::FigureReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintPerTween();
+    PrintPerTween(reporter);
     benchmark::Shutdown();
     bench::BenchEngine::ShutDown();
     return 0;
