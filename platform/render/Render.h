@@ -9,4 +9,6 @@
 #include "platform/render/RenderContext.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/render/ShaderRegistry.h"
+#include "platform/render/Pipeline.h"
+#include "platform/render/Text.h"
 #include "platform/render/ThreadPool.h"
