@@ -333,6 +333,25 @@ TEST_F(FogEffectTest, StaticsBeforeSetUpAndAfterDestruction) {
     ExpectNotReadyAnswers();
 }
 
+TEST_F(FogEffectTest, ExplorerOutlivesItsEffectAndJoinsTheNext) {
+    FogOfWarEffect* first = MakeEffect();
+    FogOfWarExplorer* explorer = MakeExplorer({8.5f, 8.5f, 0}, 3);
+    Step();
+    ASSERT_EQ(first->fieldDataCount(), 1u);
+    SceneObject::DestroyImmediate(&first->sceneObject());
+    Move(explorer, {2.5f, 2.5f, 0});
+    Step(3);
+    EXPECT_EQ(explorer->fowMapPos().x, 0);  // no effect: every position maps to (0, 0)
+
+    FogOfWarEffect* second = MakeEffect();
+    Move(explorer, {12.5f, 12.5f, 0});
+    Step();
+    EXPECT_EQ(second->fieldDataCount(), 1u);
+    EXPECT_TRUE(Visible(12.5f, 12.5f));
+    SceneObject::DestroyImmediate(&explorer->sceneObject());
+    EXPECT_EQ(second->fieldDataCount(), 0u);
+}
+
 TEST_F(FogEffectTest, InvalidSettingsLeaveTheEffectInert) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
