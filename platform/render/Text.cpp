@@ -119,6 +119,10 @@ void ClipSpan(float from, float to, int size, int& first, int& last) {
 void Blend(PixelBuffer& target, int x, int y, const glm::vec4& color, float coverage) {
     const float a = coverage * color.a;
     if (a <= 0) return;
+    if (a >= 1) {
+        target.SetPixel(x, y, glm::vec4(glm::vec3(color), 1.0f));
+        return;
+    }
     const glm::vec4 d = target.GetPixel(x, y);
     const float keep = d.a * (1.0f - a);
     const float outA = a + keep;
