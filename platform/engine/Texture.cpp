@@ -1,5 +1,6 @@
 #include "platform/engine/Texture.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -51,6 +52,12 @@ std::optional<std::string> ReadBytes(const std::filesystem::path& file, std::str
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) {
         why = "no such file";
+        return std::nullopt;
+    }
+    // The largest image decoded, stored without compression, and then some.
+    constexpr uintmax_t kMaxFileBytes = (uintmax_t{1} << 30) + (uintmax_t{1} << 26);
+    if (const auto size = std::filesystem::file_size(file, ec); ec || size > kMaxFileBytes) {
+        why = ec ? "the file cannot be read" : "the file is larger than any image that can be loaded";
         return std::nullopt;
     }
     std::ifstream in(file, std::ios::binary);

@@ -32,7 +32,8 @@ struct Font::State {
     FT_Library library = nullptr;
     FT_Face face = nullptr;
     bool attempted = false;
-    int pixels = 0;
+    int pixels = 0;    // the size the caller asked for
+    int faceSize = 0;  // the size the face is set to
     std::unordered_map<int, LineMetrics> metrics;
     std::unordered_map<uint64_t, std::shared_ptr<const Glyph>> glyphs;
     std::unordered_map<uint64_t, float> advances;
@@ -44,6 +45,7 @@ struct Font::State {
         metrics.clear();
         glyphBytes = 0;
         pixels = 0;
+        faceSize = 0;
         if (face != nullptr) FT_Done_Face(face);
         if (library != nullptr) FT_Done_FreeType(library);
         face = nullptr;
@@ -51,11 +53,11 @@ struct Font::State {
         attempted = false;
     }
 
-    bool Load() {
+    // False with why when no font is there to use; tried once per boot.
+    bool Load(std::string& problem) {
         if (attempted) return face != nullptr;
         attempted = true;
         const std::string path = DefaultFontPath();
-        std::string problem;
         if (path.empty()) {
             problem = "no CJK font file is installed (set LUNVAR_FONT to one)";
         } else if (FT_Init_FreeType(&library) != 0) {
@@ -70,10 +72,18 @@ struct Font::State {
         if (problem.empty()) return true;
         Free();
         attempted = true;
-        // Once per process: a missing font would otherwise flood the log every frame and every boot.
-        static std::atomic<bool> warned{false};
-        if (!warned.exchange(true)) engine::EngineLog::LogWarning("[Text] No text is drawn: " + problem);
         return false;
+    }
+
+    // The face's size follows the glyphs asked for: cached glyphs never need it set.
+    bool SizeFace(int wanted) {
+        if (faceSize == wanted) return true;
+        if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(wanted)) != 0) {
+            faceSize = 0;
+            return false;
+        }
+        faceSize = wanted;
+        return true;
     }
 };
 
@@ -86,32 +96,39 @@ bool Font::Use(const std::function<void(Font&)>& use) {
         });
         return s;
     }();
-    const std::lock_guard lock(state->mutex);
-    if (!state->Load()) return false;
-    Font font(*state);
-    use(font);
-    return true;
+    std::string problem;
+    {
+        const std::lock_guard lock(state->mutex);
+        if (state->Load(problem)) {
+            Font font(*state);
+            use(font);
+            return true;
+        }
+    }
+    // Once per process, and outside the lock (a log callback may draw): a missing font would otherwise
+    // flood the log every frame and every boot.
+    static std::atomic<bool> warned{false};
+    if (!problem.empty() && !warned.exchange(true))
+        engine::EngineLog::LogWarning("[Text] No text is drawn: " + problem);
+    return false;
 }
 
 bool Font::SetPixelSize(int pixels) {
     State& s = _state;
     if (pixels < 1) return false;
-    if (s.pixels != pixels) {
-        if (FT_Set_Pixel_Sizes(s.face, 0, static_cast<FT_UInt>(pixels)) != 0) {
-            s.pixels = 0;
-            return false;
-        }
-        s.pixels = pixels;
-    }
-    auto [it, added] = s.metrics.try_emplace(pixels);
-    if (added) {
+    auto it = s.metrics.find(pixels);
+    if (it == s.metrics.end()) {
+        if (!s.SizeFace(pixels)) return false;
         const FT_Size_Metrics& m = s.face->size->metrics;
-        it->second.ascender = static_cast<float>(m.ascender) / 64.0f;
-        it->second.descender = static_cast<float>(m.descender) / 64.0f;
-        it->second.height = static_cast<float>(m.height) / 64.0f;
-        if (it->second.height <= 0) it->second.height = it->second.ascender - it->second.descender;
-        if (it->second.height <= 0) it->second.height = static_cast<float>(pixels);
+        LineMetrics line;
+        line.ascender = static_cast<float>(m.ascender) / 64.0f;
+        line.descender = static_cast<float>(m.descender) / 64.0f;
+        line.height = static_cast<float>(m.height) / 64.0f;
+        if (line.height <= 0) line.height = line.ascender - line.descender;
+        if (line.height <= 0) line.height = static_cast<float>(pixels);
+        it = s.metrics.emplace(pixels, line).first;
     }
+    s.pixels = pixels;
     _metrics = it->second;
     return true;
 }
@@ -122,7 +139,8 @@ float Font::Advance(char32_t codePoint) {
     if (const auto it = s.advances.find(key); it != s.advances.end()) return it->second;
     if (const auto it = s.glyphs.find(key); it != s.glyphs.end()) return it->second->advance;
     float advance = 0;
-    if (FT_Load_Glyph(s.face, FT_Get_Char_Index(s.face, codePoint), FT_LOAD_DEFAULT) == 0)
+    if (s.SizeFace(s.pixels) &&
+        FT_Load_Glyph(s.face, FT_Get_Char_Index(s.face, codePoint), FT_LOAD_DEFAULT) == 0)
         advance = static_cast<float>(s.face->glyph->advance.x) / 64.0f;
     if (s.advances.size() >= kMaxAdvances) s.advances.clear();
     s.advances.emplace(key, advance);
@@ -134,7 +152,8 @@ std::shared_ptr<const Glyph> Font::Render(char32_t codePoint) {
     const uint64_t key = Key(codePoint, s.pixels);
     if (const auto it = s.glyphs.find(key); it != s.glyphs.end()) return it->second;
     auto glyph = std::make_shared<Glyph>();
-    if (FT_Load_Glyph(s.face, FT_Get_Char_Index(s.face, codePoint), FT_LOAD_DEFAULT) == 0) {
+    if (s.SizeFace(s.pixels) &&
+        FT_Load_Glyph(s.face, FT_Get_Char_Index(s.face, codePoint), FT_LOAD_DEFAULT) == 0) {
         FT_GlyphSlot slot = s.face->glyph;
         glyph->advance = static_cast<float>(slot->advance.x) / 64.0f;
         if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) == 0) {
