@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -298,6 +301,67 @@ TEST_F(TextTest, DrawingFromSeveralThreadsGivesTheSameImage) {
     }
     for (auto& t : threads) t.join();
     for (const auto& t : targets) EXPECT_EQ(t->color().bytes(), expected.color().bytes());
+}
+
+TEST_F(TextTest, SizesOutsideTheUsableRangeDrawNothingOrAreCapped) {
+    for (const float size : {0.0f, -12.0f, NAN, 0.2f}) {
+        RenderTexture target = Target(60, 40);
+        DrawText(target, "字", {0, 0, 60, 40}, Style(size));
+        EXPECT_EQ(InkOf(target).count, 0) << size;
+        EXPECT_EQ(MeasureText("字", Style(size)), glm::vec2(0.0f)) << size;
+    }
+    // A huge size is drawn at the largest one, not allocated as asked.
+    EXPECT_EQ(MeasureText("字", Style(1e9f)), MeasureText("字", Style(1024)));
+    RenderTexture target = Target(64, 64);
+    DrawText(target, "字", {-400, -400, 2000, 2000}, Style(INFINITY));
+    EXPECT_EQ(InkOf(target).count, 0);
+    DrawText(target, "字", {-500, -700, 1200, 1200}, Style(1e9f));
+    EXPECT_GT(InkOf(target).count, 0);
+}
+
+TEST_F(TextTest, ManyLargeGlyphsPastTheCacheBoundStillDrawTheSame) {
+    const std::string text = "正在加载资源";
+    RenderTexture first = Target(200, 40);
+    DrawText(first, text, {0, 0, 200, 40}, Style(24));
+    // About a thousand 120 px ideographs, each some 10 KiB of coverage, all visible.
+    RenderTexture big = Target(1200, 1200);
+    for (char32_t block = 0; block < 10; ++block) {
+        std::string line;
+        for (char32_t c = 0x4E00 + block * 100; c < 0x4E00 + (block + 1) * 100; ++c) {
+            line += static_cast<char>(0xE0 | (c >> 12));
+            line += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            line += static_cast<char>(0x80 | (c & 0x3F));
+        }
+        DrawText(big, line, {0, 0, 1200, 1200}, Style(120));
+    }
+    RenderTexture again = Target(200, 40);
+    DrawText(again, text, {0, 0, 200, 40}, Style(24));
+    EXPECT_EQ(again.color().bytes(), first.color().bytes());
+}
+
+TEST_F(TextTest, EngineShutdownWhileOtherThreadsDraw) {
+    std::atomic<bool> stop{false};
+    std::atomic<int> inked{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 3; ++i) {
+        threads.emplace_back([&, i] {
+            while (!stop) {
+                RenderTexture target = Target(120, 40);
+                DrawText(target, "关闭时绘制 draw", {0, 0, 120, 40}, Style(14.0f + static_cast<float>(i)));
+                if (InkOf(target).count > 0) ++inked;
+            }
+        });
+    }
+    for (int boot = 0; boot < 5; ++boot) {
+        Reboot();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    stop = true;
+    for (auto& t : threads) t.join();
+    EXPECT_GT(inked.load(), 0);
+    RenderTexture target = Target(120, 40);
+    DrawText(target, "关闭时绘制 draw", {0, 0, 120, 40}, Style(14));
+    EXPECT_GT(InkOf(target).count, 0);
 }
 
 TEST_F(TextTest, FontPathFollowsTheEnvironmentOnlyWhenTheFileExists) {
