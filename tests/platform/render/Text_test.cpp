@@ -388,7 +388,10 @@ TEST_F(TextTest, AnUnreadableFontDrawsNothingAndWarnsOncePerProcess) {
         EXPECT_EQ(MeasureText("正在加载", Style(20)), glm::vec2(0.0f));
         Reboot();
     }
-    EXPECT_EQ(log.Messages(engine::LogKind::Warning).size(), 1u);
+    // Once per process: a repeated run of this case in the same process sees none.
+    static bool firstRun = true;
+    EXPECT_EQ(log.Messages(engine::LogKind::Warning).size(), firstRun ? 1u : 0u);
+    firstRun = false;
     ::unsetenv("LUNVAR_FONT");
 }
 
