@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
 #include "platform/render/detail/Font.h"
@@ -44,6 +45,12 @@ bool BreaksAnywhere(char32_t c) {
            (c >= 0x20000 && c <= 0x3FFFF);  // supplementary ideographs
 }
 
+// Closing punctuation stays on the line of the character before it.
+bool ClosesText(char32_t c) {
+    static constexpr std::u32string_view kClosing = U"、。，．：；！？）〉》」』】〕〗”’…ー,.;:!?)]}";
+    return kClosing.find(c) != std::u32string_view::npos;
+}
+
 int PixelSize(float fontSize) {
     if (!(fontSize >= 0.5f)) return 0;  // NaN too
     return static_cast<int>(std::lround(std::min(fontSize, static_cast<float>(kMaxPixelSize))));
@@ -67,7 +74,7 @@ void BreakParagraph(Layout& layout, size_t begin, size_t end, float maxWidth) {
         const Item& item = items[i];
         const bool space = item.codePoint == ' ';
         for (;;) {
-            if (i > start && !space &&
+            if (i > start && !space && !ClosesText(item.codePoint) &&
                 (items[i - 1].codePoint == ' ' || BreaksAnywhere(item.codePoint) ||
                  BreaksAnywhere(items[i - 1].codePoint)))
                 lastBreak = i;
@@ -85,9 +92,15 @@ void BreakParagraph(Layout& layout, size_t begin, size_t end, float maxWidth) {
     layout.lines.push_back({start, end, WidthOf(items, start, end)});
 }
 
-Layout LayOut(detail::Font& font, std::string_view utf8, float maxWidth) {
-    Layout layout;
-    layout.items.reserve(utf8.size());
+// Lays out into the calling thread's reused storage, so that drawing the same texts allocates nothing.
+const Layout& LayOut(detail::Font& font, std::string_view utf8, float maxWidth) {
+    thread_local Layout layout;
+    // A very long text once must not pin its storage for the thread's life.
+    constexpr size_t kKeptItems = 4096;
+    if (layout.items.capacity() > kKeptItems) layout = Layout();
+    layout.items.clear();
+    layout.lines.clear();
+    layout.width = 0;
     size_t paragraph = 0;
     for (size_t i = 0; i < utf8.size();) {
         char32_t c = detail::NextCodePoint(utf8, i);
@@ -177,7 +190,7 @@ void DrawText(RenderTexture& target, std::string_view utf8, const PixelRect& rec
 
     detail::Font::Use([&](detail::Font& font) {
         if (!font.SetPixelSize(pixels)) return;
-        const Layout layout = LayOut(font, utf8, style.wrap ? rect.width : 0);
+        const Layout& layout = LayOut(font, utf8, style.wrap ? rect.width : 0);
         const detail::LineMetrics& m = font.metrics();
         const int anchor = static_cast<int>(style.alignment);
         const int column = std::clamp(anchor, 0, 8) % 3;
@@ -219,7 +232,7 @@ glm::vec2 MeasureText(std::string_view utf8, const TextStyle& style, float width
     if (utf8.empty() || pixels == 0) return size;
     detail::Font::Use([&](detail::Font& font) {
         if (!font.SetPixelSize(pixels)) return;
-        const Layout layout = LayOut(font, utf8, style.wrap && std::isfinite(width) ? width : 0);
+        const Layout& layout = LayOut(font, utf8, style.wrap && std::isfinite(width) ? width : 0);
         size = {layout.width, static_cast<float>(layout.lines.size()) * font.metrics().height};
     });
     return size;

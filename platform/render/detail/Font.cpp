@@ -87,7 +87,7 @@ struct Font::State {
     }
 };
 
-bool Font::Use(const std::function<void(Font&)>& use) {
+bool Font::UseWith(void* context, void (*call)(void*, Font&)) {
     static State* state = [] {
         auto* s = new State();
         engine::FrameLoop::AddShutdownCallback([s] {
@@ -101,7 +101,7 @@ bool Font::Use(const std::function<void(Font&)>& use) {
         const std::lock_guard lock(state->mutex);
         if (state->Load(problem)) {
             Font font(*state);
-            use(font);
+            call(context, font);
             return true;
         }
     }

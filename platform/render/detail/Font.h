@@ -1,8 +1,8 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace render::detail {
@@ -32,7 +32,11 @@ class Font {
 public:
     // Runs use(font) with the font locked. False (use not called) when no font could be loaded: that is
     // written to the engine log once per process.
-    static bool Use(const std::function<void(Font&)>& use);
+    template <class F>
+    static bool Use(F&& use) {
+        return UseWith(&use,
+                       [](void* f, Font& font) { (*static_cast<std::remove_reference_t<F>*>(f))(font); });
+    }
 
     // The pixel size the calls below measure and render at; false when the face cannot take it.
     bool SetPixelSize(int pixels);
@@ -45,6 +49,8 @@ public:
 
 private:
     struct State;
+    // Use without a std::function, so that a cached draw allocates nothing for it.
+    static bool UseWith(void* context, void (*call)(void*, Font&));
     explicit Font(State& state) : _state(state) {}
 
     State& _state;

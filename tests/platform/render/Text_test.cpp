@@ -142,6 +142,8 @@ TEST_F(TextTest, WrapBreaksAtSpacesBetweenIdeographsAndInsideOverlongWords) {
         {"ab abcdef", "ab abcde", "ab", "abcdef"},
         // Ideographs break between any two.
         {"正在加载资源", "正在加", "正在加", "载资源"},
+        // Closing punctuation never starts a line: the character before it moves down with it.
+        {"正在加载，资源", "正在加载", "正在加", "载，资源"},
         // A word wider than the line breaks by character.
         {"abcdefgh", "abcd", "abcd", "efgh"},
     };
