@@ -4,11 +4,12 @@
 #include <string>
 
 #include "platform/engine/Graphic.h"
+#include "platform/render/Text.h"
 
 namespace engine {
 
 // A UI text line (UTF-8). A null text shows an empty line. Authored fields: the Graphic's, "text",
-// "fontSize".
+// "fontSize", "alignment" (a render::TextAnchor by member name or number).
 class Text : public Graphic {
 public:
     const std::string& text() const { return _text; }
@@ -16,6 +17,7 @@ public:
     void text(const char* value) { _text = value != nullptr ? value : ""; }
 
     int fontSize = 14;
+    render::TextAnchor alignment = render::TextAnchor::UpperLeft;
 
     void ReadFields(const FieldReader& reader) override;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/engine/Asset.h"
 #include "platform/render/TextureTypes.h"
@@ -12,7 +13,7 @@ class PixelBuffer;
 namespace engine {
 
 // A texture as the model knows it: a named asset with a size. The render pipeline gives it pixels.
-// Authored as {"width": 256, "height": 256}.
+// Authored as {"width": 256, "height": 256}, or from a PNG file as {"image": "Textures/logo.png"}.
 //
 // Pixels: the texture keeps an editable buffer (`pixels()`, created on first use at width × height in
 // `format`) and the copy the render side samples (`uploaded()`), published by Apply. Edits are not
@@ -35,6 +36,14 @@ public:
     render::Sampler sampler() const { return {filterMode, wrapMode}; }
 
     void ReadFields(const FieldReader& reader) override;
+
+    // The PNG file the pixels came from, relative to the built-in resources folder; empty when none.
+    std::string image;
+    // Reads a PNG file named relative to the built-in resources folder into the pixels (RGBA32, the
+    // file's size) and applies them. Absolute names, "..", control characters and links out of the
+    // folder are refused; a refused, missing or undecodable file leaves the texture unchanged and writes
+    // one warning. An image above render::kMaxDecodedSide on a side is refused too.
+    bool LoadImage(const std::string& name);
 
 private:
     std::shared_ptr<render::PixelBuffer> _pixels;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -57,6 +58,49 @@ bool EncodeToPNG(const PixelBuffer& pixels, const std::filesystem::path& path) {
     std::string error;
     if (!engine::WriteFileAtomically(path, bytes, &error)) return fail(error);
     return true;
+}
+
+PixelBuffer DecodePNG(std::string_view bytes, std::string* error) {
+    const auto fail = [&](const std::string& why) {
+        if (error != nullptr) *error = why;
+        return PixelBuffer();
+    };
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    // The simplified API catches libpng's errors itself: no longjmp crosses this code.
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()))
+        return fail(std::string("not a PNG image: ") + image.message);
+    const auto cleanup = [&] { png_image_free(&image); };
+    if (image.width < 1 || image.height < 1 || image.width > kMaxDecodedSide ||
+        image.height > kMaxDecodedSide) {
+        cleanup();
+        return fail("the image is " + std::to_string(image.width) + " x " + std::to_string(image.height) +
+                    ", above the largest of " + std::to_string(kMaxDecodedSide) + " on a side");
+    }
+    // Deflate expands at most about 1032 times, and a 1-bit pixel becomes 32 bits: anything more than
+    // that from these bytes is a lie in the header.
+    const uint64_t rgbaBytes = uint64_t{image.width} * image.height * 4;
+    if (rgbaBytes > uint64_t{bytes.size()} * 1032 * 32 + (1u << 16)) {
+        cleanup();
+        return fail("the image claims more pixels than its data can hold");
+    }
+    image.format = PNG_FORMAT_RGBA;
+    const size_t stride = size_t{image.width} * 4;
+    std::vector<unsigned char> rgba(static_cast<size_t>(rgbaBytes));
+    if (!png_image_finish_read(&image, nullptr, rgba.data(), static_cast<png_int_32>(stride), nullptr))
+        return fail(std::string("the image data is corrupt or cut short: ") + image.message);
+    const int width = static_cast<int>(image.width);
+    const int height = static_cast<int>(image.height);
+    PixelBuffer pixels(width, height, TextureFormat::RGBA32);
+    for (int y = 0; y < height; ++y) {
+        const unsigned char* row = rgba.data() + static_cast<size_t>(height - 1 - y) * stride;
+        for (int x = 0; x < width; ++x) {
+            const unsigned char* p = row + static_cast<size_t>(x) * 4;
+            pixels.SetPixel(x, y, glm::vec4(p[0], p[1], p[2], p[3]) / 255.0f);
+        }
+    }
+    return pixels;
 }
 
 }  // namespace render
