@@ -20,6 +20,7 @@
 #include "apps/lunvar/ProgressLine.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/EngineLog.h"
+#include "platform/render/Pipeline.h"
 
 namespace {
 
@@ -66,6 +67,9 @@ int main(int argc, char** argv) {
     try {
         lunvar::RegisterModules();
         engine::Engine::Boot(boot);
+        // Every frame is rendered, with the features the content's pipeline asset names.
+        render::RenderPipeline::Install();
+        render::RenderPipeline::LoadPipelineAsset("RenderPipeline");
         engine::Scene& scene = lunvar::LoadLaunchScene();
         // The launch as a headless run shows it: the loading view as one progress line on stdout.
         progress.emplace(

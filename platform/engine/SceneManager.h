@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <vector>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -28,6 +29,8 @@ public:
     static Scene& LoadBuiltinScene(const std::string& name);
 
     static Scene& GetActiveScene();
+    // The active scene, then the scene of objects kept across loads when there is one.
+    static std::vector<Scene*> GetLoadedScenes();
 };
 
 }  // namespace engine

@@ -1,12 +1,25 @@
 #include "platform/render/Pipeline.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <map>
 
+#include "platform/engine/BuiltinResources.h"
 #include "platform/engine/Camera.h"
+#include "platform/engine/CameraPipelineData.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/EngineLog.h"
+#include "platform/engine/FieldReader.h"
 #include "platform/engine/FrameLoop.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/engine/Screen.h"
+#include "platform/render/CameraDraw.h"
+#include "platform/render/ThreadPool.h"
 
 namespace render {
+
+using engine::FieldReader;
 
 namespace {
 
@@ -14,6 +27,9 @@ struct PipelineState {
     CameraRenderer renderer;
     std::vector<std::unique_ptr<CommandBuffer>> freeBuffers;
     std::map<std::string, RenderPipeline::FeatureFactory, std::less<>> featureTypes;
+    std::unique_ptr<RenderTexture> screen;
+    std::unique_ptr<RenderTexture> depthTexture;
+    int stageCallback = 0;
 };
 
 PipelineState& State() {
@@ -22,10 +38,112 @@ PipelineState& State() {
         engine::FrameLoop::AddShutdownCallback([s] {
             s->renderer.ClearFeatures();
             s->freeBuffers.clear();
+            s->screen.reset();
+            s->depthTexture.reset();
+            if (s->stageCallback != 0) engine::FrameLoop::RemoveStageCallback(s->stageCallback);
+            s->stageCallback = 0;
         });
         return s;
     }();
     return *state;
+}
+
+int DepthTextureId() {
+    static const int id = PropertyToID("_CameraDepthTexture");
+    return id;
+}
+
+// The depth plane as a float texture, reused while the size stays.
+RenderTexture* CopyDepth(RenderTexture& target) {
+    auto& slot = State().depthTexture;
+    if (!slot || slot->width() != target.width() || slot->height() != target.height()) {
+        if (slot) Globals::UnbindTexture(DepthTextureId(), &slot->color());
+        slot = std::make_unique<RenderTexture>(RenderTextureDescriptor{
+            target.width(), target.height(), 0, TextureFormat::RGBAFloat, FilterMode::Point});
+    }
+    PixelBuffer& out = slot->color();
+    const std::vector<float>& depth = target.depth();
+    const int w = target.width();
+    ThreadPool::ParallelFor(target.height(), [&](int y) {
+        for (int x = 0; x < w; ++x) {
+            const float d = depth.empty() ? 1.0f : depth[static_cast<size_t>(y) * static_cast<size_t>(w) + x];
+            out.SetPixel(x, y, glm::vec4(d));
+        }
+    });
+    Globals::SetTexture(DepthTextureId(), Bind(slot.get()));
+    return slot.get();
+}
+
+// Rounds like the camera's own pixel size, so that a rect of 0.5 + 0.5 fills a screen exactly.
+int ScreenFraction(int whole, float part) {
+    if (!(part > 0.0f)) return 0;
+    return static_cast<int>(std::round(static_cast<double>(whole) * std::min(part, 1.0f)));
+}
+
+void CopyToScreen(const RenderTexture& source, RenderTexture& screen, const engine::Camera& camera) {
+    const int x0 = ScreenFraction(screen.width(), camera.rect.x);
+    const int y0 = ScreenFraction(screen.height(), camera.rect.y);
+    const int w = camera.pixelWidth();
+    const int h = camera.pixelHeight();
+    if (w <= 0 || h <= 0) return;
+    const int x1 = std::min(screen.width(), x0 + w);
+    const int y1 = std::min(screen.height(), y0 + h);
+    const bool same = source.width() == w && source.height() == h;
+    const Sampler bilinear{FilterMode::Bilinear, TextureWrapMode::Clamp};
+    PixelBuffer& out = screen.color();
+    const PixelBuffer& in = source.color();
+    ThreadPool::ParallelFor(y1 - y0, [&](int row) {
+        const int y = y0 + row;
+        for (int x = x0; x < x1; ++x) {
+            if (same) {
+                out.SetPixel(x, y, in.GetPixel(x - x0, row));
+                continue;
+            }
+            const glm::vec2 uv{(static_cast<float>(x - x0) + 0.5f) / static_cast<float>(w),
+                               (static_cast<float>(row) + 0.5f) / static_cast<float>(h)};
+            out.SetPixel(x, y, in.Sample(uv, bilinear));
+        }
+    });
+}
+
+bool IsBase(const engine::Camera& camera) {
+    const auto* data = camera.sceneObject().GetComponent<engine::CameraPipelineData>();
+    return data == nullptr || data->renderType == engine::CameraRenderType::Base;
+}
+
+std::unique_ptr<RendererFeature> MakeFeature(const FieldReader::Json& entry, size_t index) {
+    const std::string where = "RenderPipeline: feature " + std::to_string(index);
+    if (!entry.is_object()) {
+        engine::EngineLog::LogError(where + " is not an object.");
+        return nullptr;
+    }
+    const auto type = entry.find("type");
+    if (type == entry.end() || !type->is_string()) {
+        engine::EngineLog::LogError(where + " has no type.");
+        return nullptr;
+    }
+    const std::string& typeName = type->get_ref<const std::string&>();
+    const auto& types = State().featureTypes;
+    const auto factory = types.find(typeName);
+    if (factory == types.end()) {
+        engine::EngineLog::LogError(where + ": unknown feature type '" + typeName + "'.");
+        return nullptr;
+    }
+    std::unique_ptr<RendererFeature> feature = factory->second();
+    if (!feature) {
+        engine::EngineLog::LogError(where + ": the type '" + typeName + "' made no feature.");
+        return nullptr;
+    }
+    feature->name = typeName;
+    if (const auto name = entry.find("name"); name != entry.end() && name->is_string())
+        feature->name = name->get<std::string>();
+    if (const auto active = entry.find("active"); active != entry.end() && active->is_boolean())
+        feature->SetActive(active->get<bool>());
+    static const FieldReader::Json kNoFields = FieldReader::Json::object();
+    const auto fields = entry.find("fields");
+    const bool hasFields = fields != entry.end() && fields->is_object();
+    feature->ReadFields(engine::FieldReader(hasFields ? *fields : kNoFields, {}, where));
+    return feature;
 }
 
 }  // namespace
@@ -36,6 +154,23 @@ RendererFeature* CameraRenderer::AddFeature(std::unique_ptr<RendererFeature> fea
     return _features.back().get();
 }
 
+void CameraRenderer::RunPass(RenderPass& pass, RenderContext& context, CommandBuffer& cmd, RenderingData& data) {
+    if ((static_cast<unsigned>(pass.inputs()) & static_cast<unsigned>(PassInputs::Depth)) != 0 && _cameraColor)
+        _cameraDepth = CopyDepth(*_cameraColor);
+    engine::EngineLog::Guard([&] {
+        cmd.Clear();
+        pass.OnCameraSetup(cmd, data);
+        pass.Configure(cmd, data.cameraData.cameraTargetDescriptor);
+        RenderContext::ExecuteCommandBuffer(cmd);
+        pass.Execute(context, data);
+    });
+    engine::EngineLog::Guard([&] {
+        cmd.Clear();
+        pass.OnCameraCleanup(cmd);
+        RenderContext::ExecuteCommandBuffer(cmd);
+    });
+}
+
 void CameraRenderer::RenderCamera(engine::Camera& camera, RenderTexture& target, bool isOverlay) {
     RenderingData data;
     data.cameraData.camera = &camera;
@@ -44,36 +179,43 @@ void CameraRenderer::RenderCamera(engine::Camera& camera, RenderTexture& target,
     if (!isOverlay) {
         const auto& c = camera.backgroundColor;
         target.color().Fill(glm::vec4(c.r, c.g, c.b, c.a));
-        if (target.hasDepth()) std::fill(target.depth().begin(), target.depth().end(), 1.0f);
     }
+    if (target.hasDepth()) std::fill(target.depth().begin(), target.depth().end(), 1.0f);
     _cameraColor = &target;
+    _cameraDepth = nullptr;
     _queue.clear();
     for (auto& feature : _features) {
-        if (feature->isActive()) feature->AddRenderPasses(*this, data);
+        if (feature->isActive()) engine::EngineLog::Guard([&] { feature->AddRenderPasses(*this, data); });
     }
     std::vector<RenderPass*> passes = _queue;
+    passes.erase(std::remove(passes.begin(), passes.end(), nullptr), passes.end());
     std::stable_sort(passes.begin(), passes.end(), [](const RenderPass* a, const RenderPass* b) {
         return static_cast<int>(a->renderPassEvent) < static_cast<int>(b->renderPassEvent);
     });
+    const CameraView view = MakeCameraView(camera);
+    const CameraDrawLists lists = CollectDrawLists(camera, view);
     RenderContext context;
     CommandBuffer cmd;
+    size_t next = 0;
+    const auto runUpTo = [&](int event) {
+        for (; next < passes.size() && static_cast<int>(passes[next]->renderPassEvent) <= event; ++next)
+            RunPass(*passes[next], context, cmd, data);
+    };
+    runUpTo(static_cast<int>(PassEvent::BeforeOpaque));
+    DrawOpaque(target, view, lists);
+    runUpTo(static_cast<int>(PassEvent::BeforeTransparent));
+    DrawTransparent(target, view, lists);
+    runUpTo(std::numeric_limits<int>::max());
     for (RenderPass* pass : passes) {
-        cmd.Clear();
-        pass->OnCameraSetup(cmd, data);
-        pass->Configure(cmd, data.cameraData.cameraTargetDescriptor);
-        RenderContext::ExecuteCommandBuffer(cmd);
-        pass->Execute(context, data);
-        cmd.Clear();
-        pass->OnCameraCleanup(cmd);
-        RenderContext::ExecuteCommandBuffer(cmd);
-    }
-    for (RenderPass* pass : passes) {
-        cmd.Clear();
-        pass->FrameCleanup(cmd);
-        RenderContext::ExecuteCommandBuffer(cmd);
+        engine::EngineLog::Guard([&] {
+            cmd.Clear();
+            pass->FrameCleanup(cmd);
+            RenderContext::ExecuteCommandBuffer(cmd);
+        });
     }
     _queue.clear();
     _cameraColor = nullptr;
+    _cameraDepth = nullptr;
 }
 
 CommandBuffer* CommandBufferPool::Get(std::string_view name) {
@@ -96,7 +238,12 @@ void CommandBufferPool::Release(CommandBuffer* cmd) {
     State().freeBuffers.emplace_back(cmd);
 }
 
-void RenderPipeline::Install() {}
+void RenderPipeline::Install() {
+    auto& s = State();
+    if (s.stageCallback != 0) return;
+    s.stageCallback = engine::FrameLoop::AddStageCallback(engine::Stage::Render, kRenderStageOrder,
+                                                          [] { RenderPipeline::RenderFrame(); });
+}
 
 CameraRenderer& RenderPipeline::renderer() {
     return State().renderer;
@@ -107,14 +254,66 @@ void RenderPipeline::RegisterFeatureType(std::string typeName, FeatureFactory fa
 }
 
 bool RenderPipeline::LoadPipelineAsset(const std::string& resourceName) {
-    (void)resourceName;
-    return false;
+    const auto document = engine::BuiltinResources::LoadJson(resourceName);
+    if (!document) return false;
+    const auto features = document->is_object() ? document->find("features") : document->end();
+    if (!document->is_object() || features == document->end() || !features->is_array()) {
+        engine::EngineLog::LogError("RenderPipeline: '" + resourceName + "' has no \"features\" list.");
+        return false;
+    }
+    CameraRenderer& renderer = State().renderer;
+    renderer.ClearFeatures();
+    for (size_t i = 0; i < features->size(); ++i) {
+        engine::EngineLog::Guard([&] {
+            if (auto feature = MakeFeature((*features)[i], i)) renderer.AddFeature(std::move(feature));
+        });
+    }
+    return true;
 }
 
-void RenderPipeline::RenderFrame() {}
+void RenderPipeline::RenderFrame() {
+    auto& s = State();
+    const int width = engine::Screen::width();
+    const int height = engine::Screen::height();
+    if (width < 1 || height < 1) {
+        s.screen.reset();
+        return;
+    }
+    if (!s.screen || s.screen->width() != width || s.screen->height() != height) {
+        s.screen = std::make_unique<RenderTexture>(
+            RenderTextureDescriptor{width, height, 0, TextureFormat::RGBA32, FilterMode::Bilinear});
+    }
+    s.screen->color().Fill({0.0f, 0.0f, 0.0f, 1.0f});
+    std::vector<engine::Camera*> cameras = engine::Camera::allCameras();
+    cameras.erase(std::remove_if(cameras.begin(), cameras.end(),
+                                 [](engine::Camera* c) { return !c->isActiveAndEnabled() || !IsBase(*c); }),
+                  cameras.end());
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](const engine::Camera* a, const engine::Camera* b) { return a->depth < b->depth; });
+    for (engine::Camera* camera : cameras) {
+        const int w = camera->scaledPixelWidth();
+        const int h = camera->scaledPixelHeight();
+        if (w < 1 || h < 1) continue;
+        RenderTexture* target = RenderContext::GetTemporary(
+            RenderTextureDescriptor{w, h, 24, TextureFormat::RGBA32, FilterMode::Bilinear});
+        s.renderer.RenderCamera(*camera, *target, false);
+        if (const auto* data = camera->sceneObject().GetComponent<engine::CameraPipelineData>()) {
+            // Copied: an overlay's passes might change the stack while it draws.
+            const std::vector<engine::Handle<engine::Camera>> stack = data->cameraStack;
+            for (const auto& handle : stack) {
+                engine::Camera* overlay = handle.Get();
+                if (overlay == nullptr || overlay == camera || !overlay->isActiveAndEnabled() || IsBase(*overlay))
+                    continue;
+                s.renderer.RenderCamera(*overlay, *target, true);
+            }
+        }
+        CopyToScreen(*target, *s.screen, *camera);
+        RenderContext::ReleaseTemporary(target);
+    }
+}
 
 const RenderTexture* RenderPipeline::screen() {
-    return nullptr;
+    return State().screen.get();
 }
 
 }  // namespace render
