@@ -91,7 +91,8 @@ void DrawSprite(RenderTexture& target, const CameraView& view, const engine::Spr
     DrawClipTriangles(target, quad, kQuad, viewport, state);
 }
 
-void DrawRect(RenderTexture& target, const PixelRect& r, glm::vec2 uv0, glm::vec2 uv1, const RasterState& state) {
+void DrawRect(RenderTexture& target, const PixelRect& r, glm::vec2 uv0, glm::vec2 uv1,
+              const RasterState& state) {
     if (!(r.width > 0.0f) || !(r.height > 0.0f)) return;
     RasterVertex v[4];
     v[0].position = {r.x, r.y};
@@ -280,7 +281,8 @@ PixelRect ResolveUiRect(const engine::Transform& transform, int targetWidth, int
     const PixelRect whole{0.0f, 0.0f, static_cast<float>(targetWidth), static_cast<float>(targetHeight)};
     const auto* rt = dynamic_cast<const engine::RectTransform*>(&transform);
     if (rt == nullptr) return whole;
-    const PixelRect parent = rt->parent() != nullptr ? ResolveUiRect(*rt->parent(), targetWidth, targetHeight) : whole;
+    const PixelRect parent =
+        rt->parent() != nullptr ? ResolveUiRect(*rt->parent(), targetWidth, targetHeight) : whole;
     const glm::vec2 parentPos{parent.x, parent.y};
     const glm::vec2 parentSize{parent.width, parent.height};
     const glm::vec2 size = parentSize * (rt->anchorMax - rt->anchorMin) + rt->sizeDelta;

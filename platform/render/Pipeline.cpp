@@ -154,8 +154,10 @@ RendererFeature* CameraRenderer::AddFeature(std::unique_ptr<RendererFeature> fea
     return _features.back().get();
 }
 
-void CameraRenderer::RunPass(RenderPass& pass, RenderContext& context, CommandBuffer& cmd, RenderingData& data) {
-    if ((static_cast<unsigned>(pass.inputs()) & static_cast<unsigned>(PassInputs::Depth)) != 0 && _cameraColor)
+void CameraRenderer::RunPass(RenderPass& pass, RenderContext& context, CommandBuffer& cmd,
+                             RenderingData& data) {
+    if ((static_cast<unsigned>(pass.inputs()) & static_cast<unsigned>(PassInputs::Depth)) != 0 &&
+        _cameraColor)
         _cameraDepth = CopyDepth(*_cameraColor);
     engine::EngineLog::Guard([&] {
         cmd.Clear();
@@ -302,7 +304,8 @@ void RenderPipeline::RenderFrame() {
             const std::vector<engine::Handle<engine::Camera>> stack = data->cameraStack;
             for (const auto& handle : stack) {
                 engine::Camera* overlay = handle.Get();
-                if (overlay == nullptr || overlay == camera || !overlay->isActiveAndEnabled() || IsBase(*overlay))
+                if (overlay == nullptr || overlay == camera || !overlay->isActiveAndEnabled() ||
+                    IsBase(*overlay))
                     continue;
                 s.renderer.RenderCamera(*overlay, *target, true);
             }

@@ -35,8 +35,8 @@ Linear ToLinear(const RasterVertex& v) {
 }
 
 Linear Lerp(const Linear& a, const Linear& b, float t) {
-    return {glm::mix(a.pos, b.pos, t), a.z + (b.z - a.z) * t, a.q + (b.q - a.q) * t, glm::mix(a.uvq, b.uvq, t),
-            glm::mix(a.colq, b.colq, t)};
+    return {glm::mix(a.pos, b.pos, t), a.z + (b.z - a.z) * t, a.q + (b.q - a.q) * t,
+            glm::mix(a.uvq, b.uvq, t), glm::mix(a.colq, b.colq, t)};
 }
 
 bool Finite(const Linear& v) {
@@ -126,8 +126,8 @@ void DrawRow(RenderTexture& target, const Setup& s, const RasterState& state, in
     }
 }
 
-void Rasterize(RenderTexture& target, std::array<Linear, 3> v, const RasterState& state, int clipX0, int clipY0,
-               int clipX1, int clipY1) {
+void Rasterize(RenderTexture& target, std::array<Linear, 3> v, const RasterState& state, int clipX0,
+               int clipY0, int clipX1, int clipY1) {
     std::array<int64_t, 3> X{}, Y{};
     for (int i = 0; i < 3; ++i) {
         X[i] = std::llround(static_cast<double>(v[i].pos.x) * kSub);
@@ -152,8 +152,12 @@ void Rasterize(RenderTexture& target, std::array<Linear, 3> v, const RasterState
         s.edges[i] = {-dy, dx, dy * X[j] - dx * Y[j], dy < 0 || (dy == 0 && dx < 0)};
     }
     // Pixels whose centres can lie inside: centre (i + 0.5) within the vertices' extent.
-    const auto lo = [](int64_t m) { return static_cast<int>(std::floor(static_cast<double>(m) / kSub - 0.5)); };
-    const auto hi = [](int64_t m) { return static_cast<int>(std::ceil(static_cast<double>(m) / kSub - 0.5)); };
+    const auto lo = [](int64_t m) {
+        return static_cast<int>(std::floor(static_cast<double>(m) / kSub - 0.5));
+    };
+    const auto hi = [](int64_t m) {
+        return static_cast<int>(std::ceil(static_cast<double>(m) / kSub - 0.5));
+    };
     s.minX = std::max(clipX0, lo(std::min({X[0], X[1], X[2]})));
     s.maxX = std::min(clipX1, hi(std::max({X[0], X[1], X[2]})));
     s.minY = std::max(clipY0, lo(std::min({Y[0], Y[1], Y[2]})));
@@ -173,7 +177,8 @@ void Rasterize(RenderTexture& target, std::array<Linear, 3> v, const RasterState
     });
 }
 
-void DrawLinear(RenderTexture& target, const Linear& a, const Linear& b, const Linear& c, const RasterState& state) {
+void DrawLinear(RenderTexture& target, const Linear& a, const Linear& b, const Linear& c,
+                const RasterState& state) {
     if (!Finite(a) || !Finite(b) || !Finite(c)) return;
     int x0 = 0;
     int y0 = 0;
@@ -187,19 +192,32 @@ void DrawLinear(RenderTexture& target, const Linear& a, const Linear& b, const L
         y1 = std::min<int64_t>(y1, static_cast<int64_t>(r.y) + r.height - 1);
     }
     if (x0 > x1 || y0 > y1) return;
-    const auto within = [](const Linear& v) { return std::abs(v.pos.x) <= kGuard && std::abs(v.pos.y) <= kGuard; };
-    if (within(a) && within(b) && within(c)) {
+    const auto within = [](const Linear& v) {
+        return std::abs(v.pos.x) <= kGuard * 1.001f && std::abs(v.pos.y) <= kGuard * 1.001f;
+    };
+    const auto inGuard = [](const Linear& v) {
+        return std::abs(v.pos.x) <= kGuard && std::abs(v.pos.y) <= kGuard;
+    };
+    if (inGuard(a) && inGuard(b) && inGuard(c)) {
         Rasterize(target, {a, b, c}, state, x0, y0, x1, y1);
         return;
     }
     std::vector<Linear> poly{a, b, c};
     std::vector<Linear> scratch;
     const auto mix = [](const Linear& p, const Linear& q, float t) { return Lerp(p, q, t); };
-    ClipPolygon(poly, scratch, [](const Linear& v) { return kGuard - v.pos.x; }, mix);
-    ClipPolygon(poly, scratch, [](const Linear& v) { return v.pos.x + kGuard; }, mix);
-    ClipPolygon(poly, scratch, [](const Linear& v) { return kGuard - v.pos.y; }, mix);
-    ClipPolygon(poly, scratch, [](const Linear& v) { return v.pos.y + kGuard; }, mix);
-    for (size_t i = 2; i < poly.size(); ++i) Rasterize(target, {poly[0], poly[i - 1], poly[i]}, state, x0, y0, x1, y1);
+    ClipPolygon(
+        poly, scratch, [](const Linear& v) { return kGuard - v.pos.x; }, mix);
+    ClipPolygon(
+        poly, scratch, [](const Linear& v) { return v.pos.x + kGuard; }, mix);
+    ClipPolygon(
+        poly, scratch, [](const Linear& v) { return kGuard - v.pos.y; }, mix);
+    ClipPolygon(
+        poly, scratch, [](const Linear& v) { return v.pos.y + kGuard; }, mix);
+    // Cut points of edges near the float limit can overflow.
+    if (!std::all_of(poly.begin(), poly.end(), [&](const Linear& v) { return Finite(v) && within(v); }))
+        return;
+    for (size_t i = 2; i < poly.size(); ++i)
+        Rasterize(target, {poly[0], poly[i - 1], poly[i]}, state, x0, y0, x1, y1);
 }
 
 ClipVertex MixClip(const ClipVertex& a, const ClipVertex& b, float t) {
@@ -225,7 +243,8 @@ void DrawTriangles(RenderTexture& target, std::span<const RasterVertex> vertices
 }
 
 void DrawClipTriangles(RenderTexture& target, std::span<const ClipVertex> vertices,
-                       std::span<const uint32_t> indices, const glm::vec4& viewport, const RasterState& state) {
+                       std::span<const uint32_t> indices, const glm::vec4& viewport,
+                       const RasterState& state) {
     std::vector<ClipVertex> poly;
     std::vector<ClipVertex> scratch;
     for (size_t i = 0; i + 3 <= indices.size(); i += 3) {
@@ -234,10 +253,13 @@ void DrawClipTriangles(RenderTexture& target, std::span<const ClipVertex> vertic
         const uint32_t ic = indices[i + 2];
         if (ia >= vertices.size() || ib >= vertices.size() || ic >= vertices.size()) continue;
         poly = {vertices[ia], vertices[ib], vertices[ic]};
-        ClipPolygon(poly, scratch, [](const ClipVertex& v) { return v.clip.z; }, MixClip);
-        ClipPolygon(poly, scratch, [](const ClipVertex& v) { return v.clip.w - v.clip.z; }, MixClip);
+        ClipPolygon(
+            poly, scratch, [](const ClipVertex& v) { return v.clip.z; }, MixClip);
+        ClipPolygon(
+            poly, scratch, [](const ClipVertex& v) { return v.clip.w - v.clip.z; }, MixClip);
         // A w at or below zero cannot be divided by; the near plane removes it for any real projection.
-        ClipPolygon(poly, scratch, [](const ClipVertex& v) { return v.clip.w - 1e-6f; }, MixClip);
+        ClipPolygon(
+            poly, scratch, [](const ClipVertex& v) { return v.clip.w - 1e-6f; }, MixClip);
         if (poly.size() < 3) continue;
         std::vector<Linear> projected;
         projected.reserve(poly.size());
@@ -245,7 +267,8 @@ void DrawClipTriangles(RenderTexture& target, std::span<const ClipVertex> vertic
             const float q = 1.0f / v.clip.w;
             const glm::vec3 ndc = glm::vec3(v.clip) * q;
             Linear l;
-            l.pos = {viewport.x + (ndc.x * 0.5f + 0.5f) * viewport.z, viewport.y + (ndc.y * 0.5f + 0.5f) * viewport.w};
+            l.pos = {viewport.x + (ndc.x * 0.5f + 0.5f) * viewport.z,
+                     viewport.y + (ndc.y * 0.5f + 0.5f) * viewport.w};
             l.z = ndc.z;
             l.q = q;
             l.uvq = v.uv * q;

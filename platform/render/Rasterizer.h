@@ -77,6 +77,7 @@ void DrawTriangles(RenderTexture& target, std::span<const RasterVertex> vertices
 // Projected triangles: clipped to the near and far planes, divided by w, and mapped onto the viewport
 // (x, y, width, height in target pixels; clip −1..1 spans it, y up).
 void DrawClipTriangles(RenderTexture& target, std::span<const ClipVertex> vertices,
-                       std::span<const uint32_t> indices, const glm::vec4& viewport, const RasterState& state);
+                       std::span<const uint32_t> indices, const glm::vec4& viewport,
+                       const RasterState& state);
 
 }  // namespace render

@@ -53,8 +53,8 @@ TEST_F(CameraRenderingTest, SpriteWithoutTextureIsAWhiteUnitQuadTintedByItsColou
 TEST_F(CameraRenderingTest, PerspectiveCameraShrinksWithDistance) {
     auto* camera = MakeCamera("Camera");
     camera->orthographic = false;
-    camera->fieldOfView = 90.0f;  // at distance d the view is 2d high
-    MakeSprite("Near", {0, 0, -6}, kRed);    // distance 4: 8 units over 80 pixels, 10 px
+    camera->fieldOfView = 90.0f;            // at distance d the view is 2d high
+    MakeSprite("Near", {0, 0, -6}, kRed);   // distance 4: 8 units over 80 pixels, 10 px
     MakeSprite("Far", {0, 0, 10}, kGreen);  // distance 20, behind the near one, 2 px
     MakeSprite("Behind", {0, 0, -20}, kGreen);
     RenderOneFrame();
@@ -85,18 +85,39 @@ TEST_F(CameraRenderingTest, TransparentSortingOrder) {
     const Case cases[] = {
         {"later layer wins over order", {"Role", 0, 0}, {"Default", 10, 0}, Mode::Default, false, kRed},
         {"order within a layer", {"Default", 3, 0}, {"Default", 2, 0}, Mode::Default, false, kRed},
-        {"unknown layer draws as Default", {"NoSuchLayer", 0, 0}, {"Background", 5, 0}, Mode::Default, false, kRed},
+        {"unknown layer draws as Default",
+         {"NoSuchLayer", 0, 0},
+         {"Background", 5, 0},
+         Mode::Default,
+         false,
+         kRed},
         {"nearer draws last", {"Default", 0, -1}, {"Default", 0, 1}, Mode::Default, false, kRed},
         {"order beats distance", {"Default", 1, 1}, {"Default", 0, -1}, Mode::Default, false, kRed},
         {"ties keep hierarchy order", {"Default", 0, 0}, {"Default", 0, 0}, Mode::Default, false, kGreen},
-        {"custom axis, larger first", {"Default", 0, 0, {0, 0.1f, 0}}, {"Default", 0, 0, {0, -0.1f, 0}},
-         Mode::CustomAxis, false, kGreen},
+        {"custom axis, larger first",
+         {"Default", 0, 0, {0, 0.1f, 0}},
+         {"Default", 0, 0, {0, -0.1f, 0}},
+         Mode::CustomAxis,
+         false,
+         kGreen},
         // Red is farther by distance, green farther along the view axis.
-        {"perspective by distance", {"Default", 0, 0, {4, 0, 0}}, {"Default", 0, 0.5f}, Mode::Perspective, true,
+        {"perspective by distance",
+         {"Default", 0, 0, {4, 0, 0}},
+         {"Default", 0, 0.5f},
+         Mode::Perspective,
+         true,
          kGreen},
-        {"default of a perspective camera", {"Default", 0, 0, {4, 0, 0}}, {"Default", 0, 0.5f}, Mode::Default, true,
+        {"default of a perspective camera",
+         {"Default", 0, 0, {4, 0, 0}},
+         {"Default", 0, 0.5f},
+         Mode::Default,
+         true,
          kGreen},
-        {"orthographic by view depth", {"Default", 0, 0, {4, 0, 0}}, {"Default", 0, 0.5f}, Mode::Orthographic, true,
+        {"orthographic by view depth",
+         {"Default", 0, 0, {4, 0, 0}},
+         {"Default", 0, 0.5f},
+         Mode::Orthographic,
+         true,
          kRed},
     };
     for (const auto& c : cases) {
@@ -234,10 +255,13 @@ struct Recorder {
 
 class RecordingPass : public render::RenderPass {
 public:
-    RecordingPass(Recorder& recorder, render::PassEvent event, std::string name) : _r(recorder), _name(std::move(name)) {
+    RecordingPass(Recorder& recorder, render::PassEvent event, std::string name)
+        : _r(recorder), _name(std::move(name)) {
         renderPassEvent = event;
     }
-    void OnCameraSetup(render::CommandBuffer&, render::RenderingData&) override { _r.calls.push_back(_name + ".setup"); }
+    void OnCameraSetup(render::CommandBuffer&, render::RenderingData&) override {
+        _r.calls.push_back(_name + ".setup");
+    }
     void Configure(render::CommandBuffer&, const render::RenderTextureDescriptor& d) override {
         _r.targetWidths.push_back(d.width);
     }
@@ -267,10 +291,14 @@ public:
     void Create() override {
         using E = render::PassEvent;
         // Enqueued out of order: events decide.
-        for (auto [event, name] : std::initializer_list<std::pair<E, const char*>>{
-                 {E::End, "End"}, {E::AfterTransparent, "AfterTransparent"}, {E::BeforeOpaque, "BeforeOpaque"},
-                 {E::AfterOpaque, "AfterOpaque"}, {E::Start, "Start"}, {E::BeforeTransparent, "BeforeTransparent"},
-                 {E::AfterOpaque, "Throws"}}) {
+        for (auto [event, name] :
+             std::initializer_list<std::pair<E, const char*>>{{E::End, "End"},
+                                                              {E::AfterTransparent, "AfterTransparent"},
+                                                              {E::BeforeOpaque, "BeforeOpaque"},
+                                                              {E::AfterOpaque, "AfterOpaque"},
+                                                              {E::Start, "Start"},
+                                                              {E::BeforeTransparent, "BeforeTransparent"},
+                                                              {E::AfterOpaque, "Throws"}}) {
             _passes.push_back(std::make_unique<RecordingPass>(_r, event, name));
         }
     }
@@ -294,9 +322,13 @@ TEST_F(CameraRenderingTest, PassesRunAtTheirEventsAroundTheDrawing) {
     std::vector<std::string> executes;
     for (const auto& call : recorder.calls)
         if (call.find(':') != std::string::npos) executes.push_back(call);
-    const std::vector<std::string> expected = {
-        "Start:", "BeforeOpaque:", "AfterOpaque: opaque", "Throws: opaque", "BeforeTransparent: opaque",
-        "AfterTransparent: opaque transparent", "End: opaque transparent"};
+    const std::vector<std::string> expected = {"Start:",
+                                               "BeforeOpaque:",
+                                               "AfterOpaque: opaque",
+                                               "Throws: opaque",
+                                               "BeforeTransparent: opaque",
+                                               "AfterTransparent: opaque transparent",
+                                               "End: opaque transparent"};
     EXPECT_EQ(executes, expected);
     // Each pass: setup, execute, cleanup in turn; the frame cleanups after the last pass.
     ASSERT_GE(recorder.calls.size(), 4u);
@@ -304,7 +336,8 @@ TEST_F(CameraRenderingTest, PassesRunAtTheirEventsAroundTheDrawing) {
     EXPECT_EQ(recorder.calls[1], "Start:");
     EXPECT_EQ(recorder.calls[2], "Start.cleanup");
     EXPECT_EQ(recorder.calls.back(), "End.frame");
-    EXPECT_NE(std::find(recorder.calls.begin(), recorder.calls.end(), "Throws.cleanup"), recorder.calls.end());
+    EXPECT_NE(std::find(recorder.calls.begin(), recorder.calls.end(), "Throws.cleanup"),
+              recorder.calls.end());
     engine::EngineLog::DeliverPending();
     const auto errors = log.Messages(engine::LogKind::Exception);
     ASSERT_EQ(errors.size(), 1u);
@@ -317,7 +350,7 @@ TEST_F(CameraRenderingTest, RenderScaleSizesTheTargetAndTheCopyScalesBack) {
     RenderPipeline::renderer().AddFeature(std::make_unique<RecordingFeature>(recorder));
     auto* camera = MakeCamera("Camera");
     camera->renderScale = 0.5f;
-    camera->rect = {0.5f, 0, 0.5f, 1};  // 50 × 80 pixels, a 25 × 40 target
+    camera->rect = {0.5f, 0, 0.5f, 1};           // 50 × 80 pixels, a 25 × 40 target
     MakeSprite("Square", {0, 0, 0}, kRed, 200);  // 2 units: 20 × 20 screen pixels, 10 × 10 in the target
     RenderOneFrame();
     ASSERT_FALSE(recorder.targetWidths.empty());
@@ -345,7 +378,8 @@ TEST_F(CameraRenderingTest, DepthInputHoldsTheOpaqueDepth) {
             const render::RenderTexture* depth = RenderPipeline::renderer().cameraDepthTexture();
             ASSERT_NE(depth, nullptr);
             seen = {depth->color().GetPixel(50, 40).r, depth->color().GetPixel(5, 5).r};
-            const auto bound = render::Globals::Snapshot().Texture(render::PropertyToID("_CameraDepthTexture"));
+            const auto bound =
+                render::Globals::Snapshot().Texture(render::PropertyToID("_CameraDepthTexture"));
             global = bound.Sample({0.5f, 0.5f}).r;
         }
     };
@@ -355,9 +389,12 @@ TEST_F(CameraRenderingTest, DepthInputHoldsTheOpaqueDepth) {
             pass.ConfigureInput(render::PassInputs::Depth);
             pass.renderPassEvent = render::PassEvent::AfterOpaque;
         }
-        void AddRenderPasses(render::CameraRenderer& r, render::RenderingData&) override { r.EnqueuePass(&pass); }
+        void AddRenderPasses(render::CameraRenderer& r, render::RenderingData&) override {
+            r.EnqueuePass(&pass);
+        }
     };
-    auto* feature = static_cast<DepthFeature*>(RenderPipeline::renderer().AddFeature(std::make_unique<DepthFeature>()));
+    auto* feature =
+        static_cast<DepthFeature*>(RenderPipeline::renderer().AddFeature(std::make_unique<DepthFeature>()));
     auto* camera = MakeCamera("Camera");
     camera->nearClipPlane = 1;
     camera->farClipPlane = 21;
@@ -390,7 +427,7 @@ TEST_F(CameraRenderingTest, SamePixelsWithOneAndManyThreads) {
 
 TEST_F(CameraRenderingTest, ScreenFollowsTheScreenSize) {
     MakeCamera("Camera", {0.2f, 0.4f, 0.6f, 1});
-    MakeSprite("Sprite", {0, 0, 0}, kRed, 5000);
+    MakeSprite("Sprite", {0, 0, 0}, kRed)->transform().localScale({50, 50, 1});
     engine::Screen::SetResolution(1, 1);
     RenderOneFrame();
     ASSERT_NE(RenderPipeline::screen(), nullptr);
@@ -422,7 +459,9 @@ TEST_F(CameraRenderingTest, InstallIsPerBootAndIdempotent) {
         Counter pass;
         explicit CountFeature(int* n) : pass(n) {}
         void Create() override {}
-        void AddRenderPasses(render::CameraRenderer& r, render::RenderingData&) override { r.EnqueuePass(&pass); }
+        void AddRenderPasses(render::CameraRenderer& r, render::RenderingData&) override {
+            r.EnqueuePass(&pass);
+        }
     };
     RenderPipeline::Install();
     RenderPipeline::renderer().AddFeature(std::make_unique<CountFeature>(&frames));

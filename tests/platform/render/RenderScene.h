@@ -86,7 +86,8 @@ protected:
         sprite->sharedMaterial(material);
     }
     // A UI object from a document as a scene authors it ("transform": {"type": "RectTransform", ...}).
-    static engine::SceneObject* MakeUi(const nlohmann::ordered_json& document, engine::Transform* parent = nullptr) {
+    static engine::SceneObject* MakeUi(const nlohmann::ordered_json& document,
+                                       engine::Transform* parent = nullptr) {
         return engine::SceneObject::Instantiate(document, parent);
     }
 
@@ -111,8 +112,9 @@ inline ::testing::AssertionResult ColorNear(const glm::vec4& actual, const glm::
     for (int i = 0; i < 4; ++i) {
         if (std::abs(actual[i] - expected[i]) > tolerance)
             return ::testing::AssertionFailure()
-                   << "(" << actual.r << ", " << actual.g << ", " << actual.b << ", " << actual.a << ") is not ("
-                   << expected.r << ", " << expected.g << ", " << expected.b << ", " << expected.a << ")";
+                   << "(" << actual.r << ", " << actual.g << ", " << actual.b << ", " << actual.a
+                   << ") is not (" << expected.r << ", " << expected.g << ", " << expected.b << ", "
+                   << expected.a << ")";
     }
     return ::testing::AssertionSuccess();
 }
