@@ -15,7 +15,7 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Screen.h"
 #include "platform/render/CameraDraw.h"
-#include "platform/render/ThreadPool.h"
+#include "platform/render/detail/ParallelRows.h"
 
 namespace render {
 
@@ -64,11 +64,13 @@ RenderTexture* CopyDepth(RenderTexture& target) {
     PixelBuffer& out = slot->color();
     const std::vector<float>& depth = target.depth();
     const int w = target.width();
-    ThreadPool::ParallelFor(target.height(), [&](int y) {
-        for (int x = 0; x < w; ++x) {
-            const float d = depth.empty() ? 1.0f : depth[static_cast<size_t>(y) * static_cast<size_t>(w) + x];
-            out.SetPixel(x, y, glm::vec4(d));
-        }
+    detail::ParallelRows(target.height(), 16, [&](int first, int last) {
+        for (int y = first; y < last; ++y)
+            for (int x = 0; x < w; ++x) {
+                const float d =
+                    depth.empty() ? 1.0f : depth[static_cast<size_t>(y) * static_cast<size_t>(w) + x];
+                out.SetPixel(x, y, glm::vec4(d));
+            }
     });
     Globals::SetTexture(DepthTextureId(), Bind(slot.get()));
     return slot.get();
@@ -92,16 +94,18 @@ void CopyToScreen(const RenderTexture& source, RenderTexture& screen, const engi
     const Sampler bilinear{FilterMode::Bilinear, TextureWrapMode::Clamp};
     PixelBuffer& out = screen.color();
     const PixelBuffer& in = source.color();
-    ThreadPool::ParallelFor(y1 - y0, [&](int row) {
-        const int y = y0 + row;
-        for (int x = x0; x < x1; ++x) {
-            if (same) {
-                out.SetPixel(x, y, in.GetPixel(x - x0, row));
-                continue;
+    detail::ParallelRows(y1 - y0, 16, [&](int firstRow, int lastRow) {
+        for (int row = firstRow; row < lastRow; ++row) {
+            const int y = y0 + row;
+            for (int x = x0; x < x1; ++x) {
+                if (same) {
+                    out.SetPixel(x, y, in.GetPixel(x - x0, row));
+                    continue;
+                }
+                const glm::vec2 uv{(static_cast<float>(x - x0) + 0.5f) / static_cast<float>(w),
+                                   (static_cast<float>(row) + 0.5f) / static_cast<float>(h)};
+                out.SetPixel(x, y, in.Sample(uv, bilinear));
             }
-            const glm::vec2 uv{(static_cast<float>(x - x0) + 0.5f) / static_cast<float>(w),
-                               (static_cast<float>(row) + 0.5f) / static_cast<float>(h)};
-            out.SetPixel(x, y, in.Sample(uv, bilinear));
         }
     });
 }

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/render/ThreadPool.h"
+#include "platform/render/detail/ParallelRows.h"
 
 namespace render {
 
@@ -169,11 +169,8 @@ void Rasterize(RenderTexture& target, std::array<Linear, 3> v, const RasterState
         for (int y = s.minY; y <= s.maxY; ++y) DrawRow(target, s, state, y);
         return;
     }
-    const int jobs = (rows + kRowsPerJob - 1) / kRowsPerJob;
-    ThreadPool::ParallelFor(jobs, [&](int job) {
-        const int first = s.minY + job * kRowsPerJob;
-        const int last = std::min(s.maxY, first + kRowsPerJob - 1);
-        for (int y = first; y <= last; ++y) DrawRow(target, s, state, y);
+    detail::ParallelRows(rows, kRowsPerJob, [&](int first, int last) {
+        for (int y = s.minY + first; y < s.minY + last; ++y) DrawRow(target, s, state, y);
     });
 }
 
