@@ -66,8 +66,8 @@ bool IsOpaque(const engine::Renderer& renderer) {
     return material != nullptr && material->renderQueue < kOpaqueQueueLimit;
 }
 
-void DrawSprite(RenderTexture& target, const CameraView& view, const engine::SpriteRenderer& sprite,
-                RasterState state) {
+void DrawSprite(TriangleBatch& batch, const glm::vec4& viewport, const CameraView& view,
+                const engine::SpriteRenderer& sprite, RasterState state) {
     const engine::Texture* texture = sprite.sprite.Get();
     glm::vec2 size{1.0f};
     if (texture != nullptr) {
@@ -87,11 +87,11 @@ void DrawSprite(RenderTexture& target, const CameraView& view, const engine::Spr
         {mvp * glm::vec4(-h.x, h.y, 0, 1), {0, 1}},
     };
     static constexpr uint32_t kQuad[] = {0, 1, 2, 0, 2, 3};
-    const glm::vec4 viewport{0, 0, target.width(), target.height()};
-    DrawClipTriangles(target, quad, kQuad, viewport, state);
+    batch.SetState(state);
+    batch.AddClipTriangles(quad, kQuad, viewport);
 }
 
-void DrawRect(RenderTexture& target, const PixelRect& r, glm::vec2 uv0, glm::vec2 uv1,
+void DrawRect(TriangleBatch& batch, const PixelRect& r, glm::vec2 uv0, glm::vec2 uv1,
               const RasterState& state) {
     if (!(r.width > 0.0f) || !(r.height > 0.0f)) return;
     RasterVertex v[4];
@@ -103,11 +103,12 @@ void DrawRect(RenderTexture& target, const PixelRect& r, glm::vec2 uv0, glm::vec
     v[1].uv = {uv1.x, uv0.y};
     v[2].uv = uv1;
     v[3].uv = {uv0.x, uv1.y};
-    DrawTriangle(target, v[0], v[1], v[2], state);
-    DrawTriangle(target, v[0], v[2], v[3], state);
+    batch.SetState(state);
+    batch.AddTriangle(v[0], v[1], v[2]);
+    batch.AddTriangle(v[0], v[2], v[3]);
 }
 
-void DrawImage(RenderTexture& target, const engine::Image& image, PixelRect r, RasterState state) {
+void DrawImage(TriangleBatch& batch, const engine::Image& image, PixelRect r, RasterState state) {
     state.texture = Bind(image.sprite.Get());
     glm::vec2 uv0{0.0f};
     glm::vec2 uv1{1.0f};
@@ -136,10 +137,10 @@ void DrawImage(RenderTexture& target, const engine::Image& image, PixelRect r, R
             r.height = hgt;
         }
     }
-    DrawRect(target, r, uv0, uv1, state);
+    DrawRect(batch, r, uv0, uv1, state);
 }
 
-void DrawGraphic(RenderTexture& target, const engine::Graphic& graphic) {
+void DrawGraphic(RenderTexture& target, TriangleBatch& batch, const engine::Graphic& graphic) {
     const PixelRect r = ResolveUiRect(graphic.transform(), target.width(), target.height());
     glm::vec4 color = graphic.color;
     if (const auto* canvas = graphic.sceneObject().GetComponent<engine::CanvasRenderer>()) {
@@ -149,15 +150,17 @@ void DrawGraphic(RenderTexture& target, const engine::Graphic& graphic) {
     RasterState state;
     state.tint = color;
     if (const auto* image = dynamic_cast<const engine::Image*>(&graphic)) {
-        DrawImage(target, *image, r, state);
+        DrawImage(batch, *image, r, state);
     } else if (const auto* raw = dynamic_cast<const engine::RawImage*>(&graphic)) {
         const glm::vec4 uv = raw->uvRect;
         state.texture = Bind(raw->texture.Get());
-        DrawRect(target, r, {uv.x, uv.y}, {uv.x + uv.z, uv.y + uv.w}, state);
+        DrawRect(batch, r, {uv.x, uv.y}, {uv.x + uv.z, uv.y + uv.w}, state);
     } else if (const auto* text = dynamic_cast<const engine::Text*>(&graphic)) {
         TextStyle style;
         style.fontSize = static_cast<float>(text->fontSize);
         style.color = color;
+        // Text draws straight into the target: what came before it goes first.
+        batch.Flush();
         DrawText(target, text->text(), r, style);
     }
 }
@@ -265,16 +268,23 @@ void DrawOpaque(RenderTexture& target, const CameraView& view, const CameraDrawL
     state.blend = BlendMode::Opaque;
     state.depthTest = true;
     state.depthWrite = true;
-    for (const engine::SpriteRenderer* s : lists.opaque) DrawSprite(target, view, *s, state);
+    TriangleBatch batch(target);
+    const glm::vec4 viewport{0, 0, target.width(), target.height()};
+    for (const engine::SpriteRenderer* s : lists.opaque) DrawSprite(batch, viewport, view, *s, state);
+    batch.Flush();
 }
 
 void DrawTransparent(RenderTexture& target, const CameraView& view, const CameraDrawLists& lists) {
+    TriangleBatch batch(target);
     if (view.valid) {
         RasterState state;
         state.depthTest = true;
-        for (const engine::SpriteRenderer* s : lists.transparent) DrawSprite(target, view, *s, state);
+        const glm::vec4 viewport{0, 0, target.width(), target.height()};
+        for (const engine::SpriteRenderer* s : lists.transparent)
+            DrawSprite(batch, viewport, view, *s, state);
     }
-    for (const engine::Graphic* g : lists.ui) DrawGraphic(target, *g);
+    for (const engine::Graphic* g : lists.ui) DrawGraphic(target, batch, *g);
+    batch.Flush();
 }
 
 PixelRect ResolveUiRect(const engine::Transform& transform, int targetWidth, int targetHeight) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <map>
 
@@ -15,6 +16,7 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Screen.h"
 #include "platform/render/CameraDraw.h"
+#include "platform/render/detail/Bytes.h"
 #include "platform/render/detail/ParallelRows.h"
 
 namespace render {
@@ -90,7 +92,9 @@ void CopyToScreen(const RenderTexture& source, RenderTexture& screen, const engi
     if (w <= 0 || h <= 0) return;
     const int x1 = std::min(screen.width(), x0 + w);
     const int y1 = std::min(screen.height(), y0 + h);
-    const bool same = source.width() == w && source.height() == h;
+    const bool same = source.width() == w && source.height() == h &&
+                      source.color().format() == TextureFormat::RGBA32 &&
+                      screen.color().format() == TextureFormat::RGBA32;
     const Sampler bilinear{FilterMode::Bilinear, TextureWrapMode::Clamp};
     PixelBuffer& out = screen.color();
     const PixelBuffer& in = source.color();
@@ -99,8 +103,11 @@ void CopyToScreen(const RenderTexture& source, RenderTexture& screen, const engi
             const int y = y0 + row;
             for (int x = x0; x < x1; ++x) {
                 if (same) {
-                    out.SetPixel(x, y, in.GetPixel(x - x0, row));
-                    continue;
+                    // Both are 8-bit RGBA: whole rows at once.
+                    std::memcpy(detail::MutableBytes(out) + (static_cast<size_t>(y) * out.width() + x0) * 4,
+                                in.bytes().data() + static_cast<size_t>(row) * in.width() * 4,
+                                static_cast<size_t>(x1 - x0) * 4);
+                    break;
                 }
                 const glm::vec2 uv{(static_cast<float>(x - x0) + 0.5f) / static_cast<float>(w),
                                    (static_cast<float>(row) + 0.5f) / static_cast<float>(h)};
@@ -184,7 +191,7 @@ void CameraRenderer::RenderCamera(engine::Camera& camera, RenderTexture& target,
     data.cameraData.isOverlay = isOverlay;
     if (!isOverlay) {
         const auto& c = camera.backgroundColor;
-        target.color().Fill(glm::vec4(c.r, c.g, c.b, c.a));
+        detail::FillPixels(target.color(), glm::vec4(c.r, c.g, c.b, c.a));
     }
     if (target.hasDepth()) std::fill(target.depth().begin(), target.depth().end(), 1.0f);
     _cameraColor = &target;
@@ -289,7 +296,7 @@ void RenderPipeline::RenderFrame() {
         s.screen = std::make_unique<RenderTexture>(
             RenderTextureDescriptor{width, height, 0, TextureFormat::RGBA32, FilterMode::Bilinear});
     }
-    s.screen->color().Fill({0.0f, 0.0f, 0.0f, 1.0f});
+    detail::FillPixels(s.screen->color(), {0.0f, 0.0f, 0.0f, 1.0f});
     std::vector<engine::Camera*> cameras = engine::Camera::allCameras();
     cameras.erase(std::remove_if(cameras.begin(), cameras.end(),
                                  [](engine::Camera* c) { return !c->isActiveAndEnabled() || !IsBase(*c); }),

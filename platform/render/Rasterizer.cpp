@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/render/detail/Bytes.h"
 #include "platform/render/detail/ParallelRows.h"
 
 namespace render {
@@ -17,7 +18,7 @@ constexpr int kSubBits = 8;
 constexpr double kSub = 1 << kSubBits;
 // Screen coordinates are clipped to ±2^20 pixels so that the edge products stay within 64 bits.
 constexpr float kGuard = static_cast<float>(1 << 20);
-// Triangles covering at least this many pixels of their box split their rows over the pool.
+// Batches whose triangles' boxes add up to this many pixels split their rows over the pool, in bands.
 constexpr int64_t kParallelPixels = 16 * 1024;
 constexpr int kRowsPerJob = 8;
 
@@ -66,7 +67,6 @@ void ClipPolygon(std::vector<V>& poly, std::vector<V>& scratch, Distance distanc
     }
     poly.swap(scratch);
 }
-
 struct Edge {
     int64_t a, b, c;  // E(px, py) = a·px + b·py + c, in subpixel units
     bool topLeft;
@@ -77,7 +77,13 @@ struct Setup {
     std::array<Linear, 3> v;
     double area;  // sum of the three edge functions at any point
     int minX, maxX, minY, maxY;
+    uint32_t state;
 };
+
+int64_t FloorDiv(int64_t n, int64_t d) {
+    const int64_t q = n / d;
+    return (n % d != 0 && (n < 0) != (d < 0)) ? q - 1 : q;
+}
 
 glm::vec4 Blend(const glm::vec4& src, const glm::vec4& dst) {
     const float ia = 1.0f - src.a;
@@ -85,62 +91,129 @@ glm::vec4 Blend(const glm::vec4& src, const glm::vec4& dst) {
             src.a + dst.a * ia};
 }
 
+int Wrap(int i, int size, TextureWrapMode wrap) {
+    if (wrap == TextureWrapMode::Repeat) {
+        const int m = i % size;
+        return m < 0 ? m + size : m;
+    }
+    return std::clamp(i, 0, size - 1);
+}
+
+// PixelBuffer::Sample for 8-bit RGBA textures, reading the bytes directly (in float: weights may differ
+// from it in the last bits).
+glm::vec4 Sample8(const PixelBuffer& texture, glm::vec2 uv, const Sampler& sampler) {
+    const int w = texture.width();
+    const int h = texture.height();
+    if (w == 0 || h == 0) return {};
+    if (!std::isfinite(uv.x)) uv.x = 0.0f;
+    if (!std::isfinite(uv.y)) uv.y = 0.0f;
+    if (sampler.wrap == TextureWrapMode::Repeat) {
+        uv -= glm::floor(uv);
+    } else {
+        uv = glm::clamp(uv, glm::vec2(-1.0f), glm::vec2(2.0f));
+    }
+    const std::byte* bytes = texture.bytes().data();
+    const auto at = [&](int x, int y) {
+        return detail::Read8(bytes +
+                             (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4);
+    };
+    const float fx = uv.x * static_cast<float>(w);
+    const float fy = uv.y * static_cast<float>(h);
+    if (sampler.filter == FilterMode::Point) {
+        return at(Wrap(static_cast<int>(std::floor(fx)), w, sampler.wrap),
+                  Wrap(static_cast<int>(std::floor(fy)), h, sampler.wrap));
+    }
+    const float sx = fx - 0.5f;
+    const float sy = fy - 0.5f;
+    const float x0f = std::floor(sx);
+    const float y0f = std::floor(sy);
+    const float tx = sx - x0f;
+    const float ty = sy - y0f;
+    const int x0 = static_cast<int>(x0f);
+    const int y0 = static_cast<int>(y0f);
+    const int xa = Wrap(x0, w, sampler.wrap);
+    const int xb = Wrap(x0 + 1, w, sampler.wrap);
+    const int ya = Wrap(y0, h, sampler.wrap);
+    const int yb = Wrap(y0 + 1, h, sampler.wrap);
+    const glm::vec4 bottom = glm::mix(at(xa, ya), at(xb, ya), tx);
+    const glm::vec4 top = glm::mix(at(xa, yb), at(xb, yb), tx);
+    return glm::mix(bottom, top, ty);
+}
+
 void DrawRow(RenderTexture& target, const Setup& s, const RasterState& state, int y) {
-    const int64_t py = static_cast<int64_t>(y) * (1 << kSubBits) + (1 << (kSubBits - 1));
-    const int64_t px0 = static_cast<int64_t>(s.minX) * (1 << kSubBits) + (1 << (kSubBits - 1));
-    std::array<int64_t, 3> e{};
-    for (int i = 0; i < 3; ++i) e[i] = s.edges[i].a * px0 + s.edges[i].b * py + s.edges[i].c;
-    const int64_t step = 1 << kSubBits;
+    const int64_t step = int64_t{1} << kSubBits;
+    const int64_t py = static_cast<int64_t>(y) * step + step / 2;
+    const int64_t px0 = static_cast<int64_t>(s.minX) * step + step / 2;
+    // The row's covered span, solved exactly from the edge functions: E >= 0 on top-left edges, E > 0
+    // on the others.
+    int64_t first = s.minX;
+    int64_t last = s.maxX;
+    std::array<int64_t, 3> e0{};
+    for (int i = 0; i < 3; ++i) {
+        const Edge& edge = s.edges[i];
+        e0[i] = edge.a * px0 + edge.b * py + edge.c;
+        const int64_t need = edge.topLeft ? 0 : 1;
+        const int64_t slope = edge.a * step;
+        if (slope == 0) {
+            if (e0[i] < need) return;
+        } else if (slope > 0) {
+            first = std::max(first, s.minX + FloorDiv(need - e0[i] + slope - 1, slope));
+        } else {
+            last = std::min(last, s.minX + FloorDiv(e0[i] - need, -slope));
+        }
+    }
+    if (first > last) return;
     PixelBuffer& color = target.color();
+    const bool bytes8 = color.format() == TextureFormat::RGBA32;
+    std::byte* out = bytes8 ? detail::MutableBytes(color) : nullptr;
+    const PixelBuffer* texture = state.texture.pixels;
+    const bool texture8 = texture != nullptr && texture->format() == TextureFormat::RGBA32;
     float* depth = target.hasDepth() ? target.depth().data() : nullptr;
     const bool testDepth = depth != nullptr && state.depthTest;
     const bool writeDepth = depth != nullptr && state.depthWrite;
     const double inv = 1.0 / s.area;
-    for (int x = s.minX; x <= s.maxX; ++x) {
-        bool inside = true;
-        for (int i = 0; i < 3; ++i) {
-            if (e[i] < 0 || (e[i] == 0 && !s.edges[i].topLeft)) inside = false;
+    const size_t rowStart = static_cast<size_t>(y) * static_cast<size_t>(target.width());
+    for (int64_t xi = first; xi <= last; ++xi) {
+        const int x = static_cast<int>(xi);
+        const int64_t dx = (xi - s.minX) * step;
+        const float l0 = static_cast<float>(static_cast<double>(e0[0] + s.edges[0].a * dx) * inv);
+        const float l1 = static_cast<float>(static_cast<double>(e0[1] + s.edges[1].a * dx) * inv);
+        const float l2 = 1.0f - l0 - l1;
+        const float z = l0 * s.v[0].z + l1 * s.v[1].z + l2 * s.v[2].z;
+        const size_t index = rowStart + static_cast<size_t>(x);
+        if (testDepth && !(z <= depth[index])) continue;
+        const float q = l0 * s.v[0].q + l1 * s.v[1].q + l2 * s.v[2].q;
+        const float w = q != 0.0f ? 1.0f / q : 0.0f;
+        const glm::vec4 vc = (l0 * s.v[0].colq + l1 * s.v[1].colq + l2 * s.v[2].colq) * w;
+        glm::vec4 src = vc * state.tint;
+        if (texture != nullptr) {
+            const glm::vec2 uv = (l0 * s.v[0].uvq + l1 * s.v[1].uvq + l2 * s.v[2].uvq) * w;
+            src *= texture8 ? Sample8(*texture, uv, state.texture.sampler) : state.texture.Sample(uv);
         }
-        if (inside) {
-            const float l0 = static_cast<float>(static_cast<double>(e[0]) * inv);
-            const float l1 = static_cast<float>(static_cast<double>(e[1]) * inv);
-            const float l2 = 1.0f - l0 - l1;
-            const float z = l0 * s.v[0].z + l1 * s.v[1].z + l2 * s.v[2].z;
-            const size_t index = static_cast<size_t>(y) * static_cast<size_t>(target.width()) + x;
-            if (!testDepth || z <= depth[index]) {
-                const float q = l0 * s.v[0].q + l1 * s.v[1].q + l2 * s.v[2].q;
-                const float w = q != 0.0f ? 1.0f / q : 0.0f;
-                const glm::vec2 uv = (l0 * s.v[0].uvq + l1 * s.v[1].uvq + l2 * s.v[2].uvq) * w;
-                const glm::vec4 vc = (l0 * s.v[0].colq + l1 * s.v[1].colq + l2 * s.v[2].colq) * w;
-                const glm::vec4 texel = state.texture ? state.texture.Sample(uv) : glm::vec4(1.0f);
-                const glm::vec4 src = texel * vc * state.tint;
-                if (state.blend == BlendMode::Opaque) {
-                    color.SetPixel(x, y, src);
-                } else {
-                    color.SetPixel(x, y, Blend(src, color.GetPixel(x, y)));
-                }
-                if (writeDepth) depth[index] = z;
-            }
+        if (bytes8) {
+            std::byte* p = out + index * 4;
+            detail::Write8(p, state.blend == BlendMode::Opaque ? src : Blend(src, detail::Read8(p)));
+        } else {
+            color.SetPixel(x, y, state.blend == BlendMode::Opaque ? src : Blend(src, color.GetPixel(x, y)));
         }
-        for (int i = 0; i < 3; ++i) e[i] += s.edges[i].a * step;
+        if (writeDepth) depth[index] = z;
     }
 }
 
-void Rasterize(RenderTexture& target, std::array<Linear, 3> v, const RasterState& state, int clipX0,
-               int clipY0, int clipX1, int clipY1) {
+// Snaps and sets up one triangle; false when it covers no pixel centre of the clip rectangle.
+bool Prepare(std::array<Linear, 3> v, int clipX0, int clipY0, int clipX1, int clipY1, Setup& s) {
     std::array<int64_t, 3> X{}, Y{};
     for (int i = 0; i < 3; ++i) {
         X[i] = std::llround(static_cast<double>(v[i].pos.x) * kSub);
         Y[i] = std::llround(static_cast<double>(v[i].pos.y) * kSub);
     }
     const int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
-    if (area == 0) return;
+    if (area == 0) return false;
     if (area < 0) {
         std::swap(X[1], X[2]);
         std::swap(Y[1], Y[2]);
         std::swap(v[1], v[2]);
     }
-    Setup s;
     s.v = v;
     s.area = static_cast<double>(std::llabs(area));
     // Edge i lies opposite vertex i, so that its function is vertex i's barycentric weight (× area).
@@ -162,21 +235,31 @@ void Rasterize(RenderTexture& target, std::array<Linear, 3> v, const RasterState
     s.maxX = std::min(clipX1, hi(std::max({X[0], X[1], X[2]})));
     s.minY = std::max(clipY0, lo(std::min({Y[0], Y[1], Y[2]})));
     s.maxY = std::min(clipY1, hi(std::max({Y[0], Y[1], Y[2]})));
-    if (s.minX > s.maxX || s.minY > s.maxY) return;
-    const int rows = s.maxY - s.minY + 1;
-    const int64_t pixels = static_cast<int64_t>(rows) * (s.maxX - s.minX + 1);
-    if (pixels < kParallelPixels || rows < 2 * kRowsPerJob) {
-        for (int y = s.minY; y <= s.maxY; ++y) DrawRow(target, s, state, y);
-        return;
-    }
-    detail::ParallelRows(rows, kRowsPerJob, [&](int first, int last) {
-        for (int y = s.minY + first; y < s.minY + last; ++y) DrawRow(target, s, state, y);
-    });
+    return s.minX <= s.maxX && s.minY <= s.maxY;
 }
 
-void DrawLinear(RenderTexture& target, const Linear& a, const Linear& b, const Linear& c,
-                const RasterState& state) {
-    if (!Finite(a) || !Finite(b) || !Finite(c)) return;
+ClipVertex MixClip(const ClipVertex& a, const ClipVertex& b, float t) {
+    return {glm::mix(a.clip, b.clip, t), glm::mix(a.uv, b.uv, t), glm::mix(a.color, b.color, t)};
+}
+
+}  // namespace
+
+struct TriangleBatch::Impl {
+    explicit Impl(RenderTexture& target) : target(target) {}
+
+    RenderTexture& target;
+    std::vector<RasterState> states{RasterState{}};
+    std::vector<Setup> triangles;
+    int64_t pixels = 0;
+    std::vector<Linear> poly, scratch;
+    std::vector<ClipVertex> clipPoly, clipScratch;
+
+    void Add(const Linear& a, const Linear& b, const Linear& c);
+    void AddClipped(const Linear& a, const Linear& b, const Linear& c);
+};
+
+void TriangleBatch::Impl::Add(const Linear& a, const Linear& b, const Linear& c) {
+    const RasterState& state = states.back();
     int x0 = 0;
     int y0 = 0;
     int x1 = target.width() - 1;
@@ -185,22 +268,27 @@ void DrawLinear(RenderTexture& target, const Linear& a, const Linear& b, const L
         const ScissorRect& r = *state.scissor;
         x0 = std::max(x0, r.x);
         y0 = std::max(y0, r.y);
-        x1 = std::min<int64_t>(x1, static_cast<int64_t>(r.x) + r.width - 1);
-        y1 = std::min<int64_t>(y1, static_cast<int64_t>(r.y) + r.height - 1);
+        x1 = static_cast<int>(std::min<int64_t>(x1, static_cast<int64_t>(r.x) + r.width - 1));
+        y1 = static_cast<int>(std::min<int64_t>(y1, static_cast<int64_t>(r.y) + r.height - 1));
     }
     if (x0 > x1 || y0 > y1) return;
-    const auto within = [](const Linear& v) {
-        return std::abs(v.pos.x) <= kGuard * 1.001f && std::abs(v.pos.y) <= kGuard * 1.001f;
-    };
+    Setup s;
+    if (!Prepare({a, b, c}, x0, y0, x1, y1, s)) return;
+    s.state = static_cast<uint32_t>(states.size() - 1);
+    pixels += static_cast<int64_t>(s.maxX - s.minX + 1) * (s.maxY - s.minY + 1);
+    triangles.push_back(s);
+}
+
+void TriangleBatch::Impl::AddClipped(const Linear& a, const Linear& b, const Linear& c) {
+    if (!Finite(a) || !Finite(b) || !Finite(c)) return;
     const auto inGuard = [](const Linear& v) {
         return std::abs(v.pos.x) <= kGuard && std::abs(v.pos.y) <= kGuard;
     };
     if (inGuard(a) && inGuard(b) && inGuard(c)) {
-        Rasterize(target, {a, b, c}, state, x0, y0, x1, y1);
+        Add(a, b, c);
         return;
     }
-    std::vector<Linear> poly{a, b, c};
-    std::vector<Linear> scratch;
+    poly = {a, b, c};
     const auto mix = [](const Linear& p, const Linear& q, float t) { return Lerp(p, q, t); };
     ClipPolygon(
         poly, scratch, [](const Linear& v) { return kGuard - v.pos.x; }, mix);
@@ -211,39 +299,31 @@ void DrawLinear(RenderTexture& target, const Linear& a, const Linear& b, const L
     ClipPolygon(
         poly, scratch, [](const Linear& v) { return v.pos.y + kGuard; }, mix);
     // Cut points of edges near the float limit can overflow.
-    if (!std::all_of(poly.begin(), poly.end(), [&](const Linear& v) { return Finite(v) && within(v); }))
-        return;
-    for (size_t i = 2; i < poly.size(); ++i)
-        Rasterize(target, {poly[0], poly[i - 1], poly[i]}, state, x0, y0, x1, y1);
+    const auto usable = [](const Linear& v) {
+        return Finite(v) && std::abs(v.pos.x) <= kGuard * 1.001f && std::abs(v.pos.y) <= kGuard * 1.001f;
+    };
+    if (!std::all_of(poly.begin(), poly.end(), usable)) return;
+    const std::vector<Linear> cut = poly;
+    for (size_t i = 2; i < cut.size(); ++i) Add(cut[0], cut[i - 1], cut[i]);
 }
 
-ClipVertex MixClip(const ClipVertex& a, const ClipVertex& b, float t) {
-    return {glm::mix(a.clip, b.clip, t), glm::mix(a.uv, b.uv, t), glm::mix(a.color, b.color, t)};
+TriangleBatch::TriangleBatch(RenderTexture& target) : _impl(std::make_unique<Impl>(target)) {}
+
+TriangleBatch::~TriangleBatch() = default;
+
+void TriangleBatch::SetState(const RasterState& state) {
+    _impl->states.push_back(state);
 }
 
-}  // namespace
-
-void DrawTriangle(RenderTexture& target, const RasterVertex& a, const RasterVertex& b, const RasterVertex& c,
-                  const RasterState& state) {
-    DrawLinear(target, ToLinear(a), ToLinear(b), ToLinear(c), state);
+void TriangleBatch::AddTriangle(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c) {
+    _impl->AddClipped(ToLinear(a), ToLinear(b), ToLinear(c));
 }
 
-void DrawTriangles(RenderTexture& target, std::span<const RasterVertex> vertices,
-                   std::span<const uint32_t> indices, const RasterState& state) {
-    for (size_t i = 0; i + 3 <= indices.size(); i += 3) {
-        const uint32_t ia = indices[i];
-        const uint32_t ib = indices[i + 1];
-        const uint32_t ic = indices[i + 2];
-        if (ia >= vertices.size() || ib >= vertices.size() || ic >= vertices.size()) continue;
-        DrawTriangle(target, vertices[ia], vertices[ib], vertices[ic], state);
-    }
-}
-
-void DrawClipTriangles(RenderTexture& target, std::span<const ClipVertex> vertices,
-                       std::span<const uint32_t> indices, const glm::vec4& viewport,
-                       const RasterState& state) {
-    std::vector<ClipVertex> poly;
-    std::vector<ClipVertex> scratch;
+void TriangleBatch::AddClipTriangles(std::span<const ClipVertex> vertices, std::span<const uint32_t> indices,
+                                     const glm::vec4& viewport) {
+    auto& poly = _impl->clipPoly;
+    auto& scratch = _impl->clipScratch;
+    std::vector<Linear> projected;
     for (size_t i = 0; i + 3 <= indices.size(); i += 3) {
         const uint32_t ia = indices[i];
         const uint32_t ib = indices[i + 1];
@@ -258,8 +338,7 @@ void DrawClipTriangles(RenderTexture& target, std::span<const ClipVertex> vertic
         ClipPolygon(
             poly, scratch, [](const ClipVertex& v) { return v.clip.w - 1e-6f; }, MixClip);
         if (poly.size() < 3) continue;
-        std::vector<Linear> projected;
-        projected.reserve(poly.size());
+        projected.clear();
         for (const ClipVertex& v : poly) {
             const float q = 1.0f / v.clip.w;
             const glm::vec3 ndc = glm::vec3(v.clip) * q;
@@ -273,8 +352,70 @@ void DrawClipTriangles(RenderTexture& target, std::span<const ClipVertex> vertic
             projected.push_back(l);
         }
         for (size_t k = 2; k < projected.size(); ++k)
-            DrawLinear(target, projected[0], projected[k - 1], projected[k], state);
+            _impl->AddClipped(projected[0], projected[k - 1], projected[k]);
     }
+}
+
+void TriangleBatch::Flush() {
+    Impl& b = *_impl;
+    RenderTexture& target = b.target;
+    const auto draw = [&](const Setup& s, int y0, int y1) {
+        for (int y = std::max(y0, s.minY); y <= std::min(y1, s.maxY); ++y)
+            DrawRow(target, s, b.states[s.state], y);
+    };
+    if (b.pixels < kParallelPixels) {
+        for (const Setup& s : b.triangles) draw(s, s.minY, s.maxY);
+    } else {
+        // Bands of rows, each drawn by one thread with its triangles in the order they were added.
+        const int bands = (target.height() + kRowsPerJob - 1) / kRowsPerJob;
+        std::vector<std::vector<uint32_t>> bins(static_cast<size_t>(bands));
+        for (size_t i = 0; i < b.triangles.size(); ++i) {
+            const Setup& s = b.triangles[i];
+            for (int band = s.minY / kRowsPerJob; band <= s.maxY / kRowsPerJob; ++band)
+                bins[static_cast<size_t>(band)].push_back(static_cast<uint32_t>(i));
+        }
+        detail::ParallelRows(bands, 1, [&](int first, int last) {
+            for (int band = first; band < last; ++band) {
+                const int y0 = band * kRowsPerJob;
+                const int y1 = y0 + kRowsPerJob - 1;
+                for (uint32_t i : bins[static_cast<size_t>(band)]) draw(b.triangles[i], y0, y1);
+            }
+        });
+    }
+    b.triangles.clear();
+    b.states.erase(b.states.begin(), b.states.end() - 1);
+    b.pixels = 0;
+}
+
+void DrawTriangle(RenderTexture& target, const RasterVertex& a, const RasterVertex& b, const RasterVertex& c,
+                  const RasterState& state) {
+    TriangleBatch batch(target);
+    batch.SetState(state);
+    batch.AddTriangle(a, b, c);
+    batch.Flush();
+}
+
+void DrawTriangles(RenderTexture& target, std::span<const RasterVertex> vertices,
+                   std::span<const uint32_t> indices, const RasterState& state) {
+    TriangleBatch batch(target);
+    batch.SetState(state);
+    for (size_t i = 0; i + 3 <= indices.size(); i += 3) {
+        const uint32_t ia = indices[i];
+        const uint32_t ib = indices[i + 1];
+        const uint32_t ic = indices[i + 2];
+        if (ia >= vertices.size() || ib >= vertices.size() || ic >= vertices.size()) continue;
+        batch.AddTriangle(vertices[ia], vertices[ib], vertices[ic]);
+    }
+    batch.Flush();
+}
+
+void DrawClipTriangles(RenderTexture& target, std::span<const ClipVertex> vertices,
+                       std::span<const uint32_t> indices, const glm::vec4& viewport,
+                       const RasterState& state) {
+    TriangleBatch batch(target);
+    batch.SetState(state);
+    batch.AddClipTriangles(vertices, indices, viewport);
+    batch.Flush();
 }
 
 }  // namespace render

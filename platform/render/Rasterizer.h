@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 
@@ -11,7 +12,7 @@
 
 namespace render {
 
-// The one triangle rasteriser sprites, UI and draw lists go through. Main thread only: a large triangle
+// The one triangle rasteriser sprites, UI and draw lists go through. Main thread only: large work
 // spreads its rows over ThreadPool and waits (so it must not be called from a pool job). Each pixel's
 // value depends on its own row only, so the output is the same whatever the thread count.
 
@@ -62,6 +63,32 @@ struct RasterState {
     bool depthWrite = false;
     // Drawing stays inside it as well as inside the target.
     std::optional<ScissorRect> scissor;
+};
+
+// Triangles drawn together: each is set up as it is added, and Flush rasterises them all in bands of
+// rows spread over the pool. Every pixel receives its triangles in the order they were added, so the
+// result is that of drawing them one by one, whatever the thread count; many small triangles (sprites)
+// use every thread that way. Keeps copies of the states (and so their textures) until Flush. What is not
+// flushed is dropped with the batch.
+class TriangleBatch {
+public:
+    explicit TriangleBatch(RenderTexture& target);
+    ~TriangleBatch();
+    TriangleBatch(const TriangleBatch&) = delete;
+    TriangleBatch& operator=(const TriangleBatch&) = delete;
+
+    // The state of the triangles added from now on (the default state until set).
+    void SetState(const RasterState& state);
+    void AddTriangle(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c);
+    // As DrawClipTriangles.
+    void AddClipTriangles(std::span<const ClipVertex> vertices, std::span<const uint32_t> indices,
+                          const glm::vec4& viewport);
+    // Draws what was added, then starts empty.
+    void Flush();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> _impl;
 };
 
 // Fills the triangle, either winding. Shared edges follow the top-left rule: of two triangles that

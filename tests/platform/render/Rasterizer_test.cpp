@@ -311,4 +311,41 @@ TEST_F(RasterizerTest, SamePixelsWithOneAndManyThreads) {
     EXPECT_EQ(one, draw(3));
 }
 
+// Many small overlapping blended triangles in one batch (drawn in parallel bands) give the bytes of the
+// same triangles drawn one at a time, in order.
+TEST_F(RasterizerTest, BatchEqualsTrianglesDrawnInOrder) {
+    std::vector<std::array<RasterVertex, 3>> triangles;
+    std::vector<RasterState> states;
+    for (int i = 0; i < 400; ++i) {
+        const float x = static_cast<float>((i * 37) % 250);
+        const float y = static_cast<float>((i * 53) % 170);
+        RasterVertex a = V(x, y), b = V(x + 30.5f, y + 3.25f), c = V(x + 7.75f, y + 28.5f);
+        a.color = {(i % 7) / 6.0f, (i % 5) / 4.0f, (i % 3) / 2.0f, 0.4f + (i % 4) * 0.15f};
+        a.depth = b.depth = c.depth = (i % 11) / 10.0f;
+        triangles.push_back({a, b, c});
+        RasterState state;
+        state.depthTest = i % 2 == 0;
+        state.depthWrite = i % 3 == 0;
+        state.blend = i % 13 == 0 ? BlendMode::Opaque : BlendMode::Alpha;
+        states.push_back(state);
+    }
+    ThreadPool::SetThreadCount(1);
+    RenderTexture single({280, 200, 24, TextureFormat::RGBA32, FilterMode::Point});
+    for (size_t i = 0; i < triangles.size(); ++i)
+        DrawTriangle(single, triangles[i][0], triangles[i][1], triangles[i][2], states[i]);
+    for (int threads : {1, 7}) {
+        SCOPED_TRACE(threads);
+        ThreadPool::SetThreadCount(threads);
+        RenderTexture batched({280, 200, 24, TextureFormat::RGBA32, FilterMode::Point});
+        TriangleBatch batch(batched);
+        for (size_t i = 0; i < triangles.size(); ++i) {
+            batch.SetState(states[i]);
+            batch.AddTriangle(triangles[i][0], triangles[i][1], triangles[i][2]);
+        }
+        batch.Flush();
+        EXPECT_EQ(batched.color().bytes(), single.color().bytes());
+        EXPECT_EQ(batched.depth(), single.depth());
+    }
+}
+
 }  // namespace
