@@ -117,6 +117,24 @@ void CopyToScreen(const RenderTexture& source, RenderTexture& screen, const engi
     });
 }
 
+// A name from the asset as it goes into a log line: control characters escaped, so that a name cannot
+// forge or break lines; UTF-8 is kept.
+std::string Printable(const std::string& text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char ch : text) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (byte < 0x20 || byte == 0x7F) {
+            out += "\\x";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0xF];
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
 bool IsBase(const engine::Camera& camera) {
     const auto* data = camera.sceneObject().GetComponent<engine::CameraPipelineData>();
     return data == nullptr || data->renderType == engine::CameraRenderType::Base;
@@ -137,12 +155,12 @@ std::unique_ptr<RendererFeature> MakeFeature(const FieldReader::Json& entry, siz
     const auto& types = State().featureTypes;
     const auto factory = types.find(typeName);
     if (factory == types.end()) {
-        engine::EngineLog::LogError(where + ": unknown feature type '" + typeName + "'.");
+        engine::EngineLog::LogError(where + ": unknown feature type '" + Printable(typeName) + "'.");
         return nullptr;
     }
     std::unique_ptr<RendererFeature> feature = factory->second();
     if (!feature) {
-        engine::EngineLog::LogError(where + ": the type '" + typeName + "' made no feature.");
+        engine::EngineLog::LogError(where + ": the type '" + Printable(typeName) + "' made no feature.");
         return nullptr;
     }
     feature->name = typeName;
@@ -271,7 +289,8 @@ bool RenderPipeline::LoadPipelineAsset(const std::string& resourceName) {
     if (!document) return false;
     const auto features = document->is_object() ? document->find("features") : document->end();
     if (!document->is_object() || features == document->end() || !features->is_array()) {
-        engine::EngineLog::LogError("RenderPipeline: '" + resourceName + "' has no \"features\" list.");
+        engine::EngineLog::LogError("RenderPipeline: '" + Printable(resourceName) +
+                                    "' has no \"features\" list.");
         return false;
     }
     CameraRenderer& renderer = State().renderer;

@@ -81,7 +81,8 @@ TEST_F(PipelineAssetTest, BadEntriesAreSkippedWithAnError) {
         {"type": "ProbeFeature", "fields": {"label": "fail in fields"}},
         {"type": "ProbeFeature", "fields": {"label": "fail in create"}},
         {"type": "ProbeFeature", "name": "Kept", "fields": {"gain": "not a number"}},
-        {"type": "ProbeFeature", "name": "Kept too", "fields": []}]})");
+        {"type": "ProbeFeature", "name": "Kept too", "fields": []},
+        {"type": "Forged\n[Error] line \u00e9\u6587"}]})");
     lunvar::test::LogSpy log;
     ASSERT_TRUE(RenderPipeline::LoadPipelineAsset("RenderPipeline"));
     engine::EngineLog::DeliverPending();
@@ -91,10 +92,13 @@ TEST_F(PipelineAssetTest, BadEntriesAreSkippedWithAnError) {
     EXPECT_EQ(Feature(1)->name, "Kept too");
     const auto errors = log.Messages(engine::LogKind::Error);
     const auto exceptions = log.Messages(engine::LogKind::Exception);
-    EXPECT_EQ(errors.size(), 4u);
+    EXPECT_EQ(errors.size(), 5u);
     EXPECT_EQ(exceptions.size(), 2u);
     ASSERT_FALSE(errors.empty());
     EXPECT_NE(errors[0].find("NoSuchFeature"), std::string::npos);
+    // A name with a line break cannot start a line of its own in the log; UTF-8 stays readable.
+    EXPECT_NE(errors.back().find("Forged\\x0A[Error] line \u00e9\u6587"), std::string::npos) << errors.back();
+    EXPECT_EQ(errors.back().find('\n'), std::string::npos);
 }
 
 // A missing, refused or malformed asset answers false and leaves the features as they were.
