@@ -249,15 +249,15 @@ CameraDrawLists CollectDrawLists(const engine::Camera& camera, const CameraView&
         if (a.order != b.order) return a.order < b.order;
         return a.distance > b.distance;
     });
-    for (const Keyed& k : opaque) lists.opaque.push_back(k.renderer);
-    for (const Keyed& k : transparent) lists.transparent.push_back(k.renderer);
+    for (const Keyed& k : opaque) lists.opaque.emplace_back(k.renderer);
+    for (const Keyed& k : transparent) lists.transparent.emplace_back(k.renderer);
 
     std::vector<engine::Graphic*> graphics;
     CollectActive(graphics);
     for (engine::Graphic* g : graphics) {
         if (!InMask(camera.cullingMask, g->sceneObject().layer())) continue;
         if (dynamic_cast<const engine::RectTransform*>(&g->transform()) == nullptr) continue;
-        lists.ui.push_back(g);
+        lists.ui.emplace_back(g);
     }
     return lists;
 }
@@ -270,7 +270,9 @@ void DrawOpaque(RenderTexture& target, const CameraView& view, const CameraDrawL
     state.depthWrite = true;
     TriangleBatch batch(target);
     const glm::vec4 viewport{0, 0, target.width(), target.height()};
-    for (const engine::SpriteRenderer* s : lists.opaque) DrawSprite(batch, viewport, view, *s, state);
+    for (const auto& s : lists.opaque) {
+        if (const engine::SpriteRenderer* sprite = s.Get()) DrawSprite(batch, viewport, view, *sprite, state);
+    }
     batch.Flush();
 }
 
@@ -280,10 +282,14 @@ void DrawTransparent(RenderTexture& target, const CameraView& view, const Camera
         RasterState state;
         state.depthTest = true;
         const glm::vec4 viewport{0, 0, target.width(), target.height()};
-        for (const engine::SpriteRenderer* s : lists.transparent)
-            DrawSprite(batch, viewport, view, *s, state);
+        for (const auto& s : lists.transparent) {
+            if (const engine::SpriteRenderer* sprite = s.Get())
+                DrawSprite(batch, viewport, view, *sprite, state);
+        }
     }
-    for (const engine::Graphic* g : lists.ui) DrawGraphic(target, batch, *g);
+    for (const auto& g : lists.ui) {
+        if (const engine::Graphic* graphic = g.Get()) DrawGraphic(target, batch, *graphic);
+    }
     batch.Flush();
 }
 

@@ -4,20 +4,21 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/engine/Graphic.h"
+#include "platform/engine/Handle.h"
+#include "platform/engine/SpriteRenderer.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/render/Text.h"
 
 namespace engine {
 class Camera;
-class Graphic;
-class SpriteRenderer;
 class Transform;
 }  // namespace engine
 
 namespace render {
 
-// A camera's own drawing: what it sees of the loaded scenes and how it projects it. Main thread only;
-// the lists hold raw pointers valid for the camera being drawn now.
+// A camera's own drawing: what it sees of the loaded scenes and how it projects it. Main thread only.
+// The lists hold handles: what a pass destroys between the phases is skipped.
 
 // Pixels per world unit of a sprite's texture.
 constexpr float kSpritePixelsPerUnit = 100.0f;
@@ -43,9 +44,9 @@ CameraView MakeCameraView(const engine::Camera& camera);
 // far to near as the camera's TransparencySortMode measures it, then hierarchy order. UI graphics with a
 // RectTransform on a layer of the mask, in hierarchy order (parents first, siblings in order).
 struct CameraDrawLists {
-    std::vector<engine::SpriteRenderer*> opaque;
-    std::vector<engine::SpriteRenderer*> transparent;
-    std::vector<engine::Graphic*> ui;
+    std::vector<engine::Handle<engine::SpriteRenderer>> opaque;
+    std::vector<engine::Handle<engine::SpriteRenderer>> transparent;
+    std::vector<engine::Handle<engine::Graphic>> ui;
 };
 CameraDrawLists CollectDrawLists(const engine::Camera& camera, const CameraView& view);
 

@@ -320,8 +320,11 @@ void RenderPipeline::RenderFrame() {
     cameras.erase(std::remove_if(cameras.begin(), cameras.end(),
                                  [](engine::Camera* c) { return !c->isActiveAndEnabled() || !IsBase(*c); }),
                   cameras.end());
-    std::stable_sort(cameras.begin(), cameras.end(),
-                     [](const engine::Camera* a, const engine::Camera* b) { return a->depth < b->depth; });
+    // A NaN depth counts as 0, so that the order stays a strict one.
+    const auto depthOf = [](const engine::Camera* c) { return std::isnan(c->depth) ? 0.0f : c->depth; };
+    std::stable_sort(cameras.begin(), cameras.end(), [&](const engine::Camera* a, const engine::Camera* b) {
+        return depthOf(a) < depthOf(b);
+    });
     for (engine::Camera* camera : cameras) {
         const int w = camera->scaledPixelWidth();
         const int h = camera->scaledPixelHeight();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -237,6 +238,9 @@ TEST_F(CameraRenderingTest, CameraRectsAndDepthOrder) {
     top->rect = {0.25f, 0.75f, 0.5f, 0.25f};
     top->depth = 2;
     left->depth = 1;
+    // A NaN depth sorts as 0 and leaves the others in order.
+    MakeCamera("Nowhere", kBlue)->rect = {0, 0, 0, 0};
+    engine::Camera::allCameras().back()->depth = std::numeric_limits<float>::quiet_NaN();
     RenderOneFrame();
     EXPECT_TRUE(ColorNear(ScreenPixel(0, 0), kRed));
     EXPECT_TRUE(ColorNear(ScreenPixel(49, 79), kBlue));  // the top camera drew later over the left one
@@ -342,6 +346,30 @@ TEST_F(CameraRenderingTest, PassesRunAtTheirEventsAroundTheDrawing) {
     const auto errors = log.Messages(engine::LogKind::Exception);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("pass failed"), std::string::npos);
+}
+
+// A pass that destroys a renderer while the camera draws: the renderer is skipped, nothing dangles.
+TEST_F(CameraRenderingTest, RendererDestroyedByAPassIsSkipped) {
+    struct Destroyer : render::RenderPass {
+        engine::Handle<engine::SpriteRenderer> victim;
+        void Execute(render::RenderContext&, render::RenderingData&) override {
+            if (victim) engine::Object::DestroyImmediate(&victim->sceneObject());
+        }
+    };
+    struct DestroyerFeature : render::RendererFeature {
+        Destroyer pass;
+        void Create() override { pass.renderPassEvent = render::PassEvent::AfterOpaque; }
+        void AddRenderPasses(render::CameraRenderer& r, render::RenderingData&) override {
+            r.EnqueuePass(&pass);
+        }
+    };
+    auto* feature = static_cast<DestroyerFeature*>(
+        RenderPipeline::renderer().AddFeature(std::make_unique<DestroyerFeature>()));
+    MakeCamera("Camera");
+    feature->pass.victim = MakeSprite("Victim", {0, 0, 0}, kRed);
+    RenderOneFrame();
+    EXPECT_FALSE(feature->pass.victim);
+    EXPECT_TRUE(ColorNear(ScreenPixel(50, 40), kBlue));
 }
 
 // renderScale sizes the camera target; the copy to the screen scales it back to the camera's rect.
