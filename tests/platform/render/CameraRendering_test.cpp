@@ -65,6 +65,28 @@ TEST_F(CameraRenderingTest, PerspectiveCameraShrinksWithDistance) {
     EXPECT_TRUE(ColorNear(ScreenPixel(55, 40), kBlue));
 }
 
+// Textures follow perspective: on a sprite turned away from the camera, the texture's middle is where the
+// sprite's centre projects (column 50), not halfway across its projected width (about 50.7).
+TEST_F(CameraRenderingTest, PerspectiveTexturingIsCorrect) {
+    auto* camera = MakeCamera("Camera");
+    camera->orthographic = false;
+    camera->fieldOfView = 90.0f;
+    auto* sprite = MakeSprite("Turned", {0, 0, 0}, {1, 1, 1, 1}, 400);
+    auto* halves = SolidTexture(400, 100);  // 4 × 1 units: red left, green right
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 400; ++x) halves->pixels().SetPixel(x, y, x < 200 ? kRed : kGreen);
+    halves->Apply();
+    sprite->sprite = halves;
+    sprite->transform().localEulerAngles({0, 60, 0});
+    RenderOneFrame();
+    EXPECT_TRUE(ColorNear(ScreenPixel(49, 40), kRed));
+    EXPECT_TRUE(ColorNear(ScreenPixel(50, 40), kGreen));
+    EXPECT_TRUE(ColorNear(ScreenPixel(47, 40), kRed));
+    EXPECT_TRUE(ColorNear(ScreenPixel(54, 40), kGreen));
+    EXPECT_TRUE(ColorNear(ScreenPixel(45, 40), kBlue));
+    EXPECT_TRUE(ColorNear(ScreenPixel(56, 40), kBlue));
+}
+
 // Transparent renderers: sorting layer (project order), then sortingOrder, then far to near by the
 // camera's sort mode, then hierarchy order. The one drawn last shows.
 TEST_F(CameraRenderingTest, TransparentSortingOrder) {
