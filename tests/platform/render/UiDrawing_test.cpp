@@ -33,6 +33,17 @@ protected:
                  {{{"type", "Image"}, {"fields", {{"color", {color.r, color.g, color.b, color.a}}}}}}},
                 {"children", children}};
     }
+    // A UI object on layer 5 with a Text filling its parent (drawn in the parent's colour, and under the
+    // siblings after it, so it changes no pixel checked here).
+    static ordered_json TextObject(const std::string& name, const std::string& text, glm::vec4 color) {
+        ordered_json object =
+            UiObject(name, {{"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"sizeDelta", {0, 0}}}, color);
+        object["components"] = {
+            {{"type", "Text"},
+             {"fields",
+              {{"text", text}, {"fontSize", 12}, {"color", {color.r, color.g, color.b, color.a}}}}}};
+        return object;
+    }
     // Which pixels of the screen have the colour, as a rectangle; fails when they are not one.
     static render::PixelRect Painted(const glm::vec4& color) {
         const auto* screen = render::RenderPipeline::screen();
@@ -110,7 +121,8 @@ TEST_F(UiDrawingTest, ImagesDrawAtTheirRectsInHierarchyOrder) {
     sprite->sortingOrder(1000);
     auto* panel = MakeUi(
         UiObject("Panel", {{"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"sizeDelta", {-20, -20}}}, kGreen,
-                 ordered_json::array({UiObject("Button",
+                 ordered_json::array({TextObject("Label", "进度 100%\n\x01", kGreen),
+                                      UiObject("Button",
                                                {{"anchorMin", {0, 0}},
                                                 {"anchorMax", {0, 0}},
                                                 {"pivot", {0, 0}},
