@@ -67,9 +67,6 @@ int main(int argc, char** argv) {
     try {
         lunvar::RegisterModules();
         engine::Engine::Boot(boot);
-        // Every frame is rendered, with the features the content's pipeline asset names.
-        render::RenderPipeline::Install();
-        render::RenderPipeline::LoadPipelineAsset("RenderPipeline");
         engine::Scene& scene = lunvar::LoadLaunchScene();
         // The launch as a headless run shows it: the loading view as one progress line on stdout.
         progress.emplace(
@@ -77,6 +74,10 @@ int main(int argc, char** argv) {
         progress->Follow(scene);
         // The launch's own lines go to the console; a headless run shows them too.
         echo.emplace([&progress](std::string_view line) { progress->line().WriteNote(line); });
+        // From the first frame on, every frame is rendered with the features the content's pipeline asset
+        // names.
+        render::RenderPipeline::Install();
+        render::RenderPipeline::LoadPipelineAsset("RenderPipeline");
     } catch (const std::exception& e) {
         engine::EngineLog::LogException(e);
         echo.reset();
