@@ -78,20 +78,26 @@ RenderTexture* CopyDepth(RenderTexture& target) {
     return slot.get();
 }
 
-// Rounds like the camera's own pixel size, so that a rect of 0.5 + 0.5 fills a screen exactly.
-int ScreenFraction(int whole, float part) {
-    if (!(part > 0.0f)) return 0;
-    return static_cast<int>(std::round(static_cast<double>(whole) * std::min(part, 1.0f)));
+// Where a camera's rect starts on the screen, rounded as the camera rounds its pixel size. A rect that
+// starts off the screen (negative, or past it) is cut there, not moved; NaN counts as 0.
+int ScreenOffset(int whole, float part) {
+    if (std::isnan(part)) return 0;
+    const double offset = std::round(static_cast<double>(whole) * std::clamp(part, -2.0f, 2.0f));
+    return static_cast<int>(offset);
 }
 
 void CopyToScreen(const RenderTexture& source, RenderTexture& screen, const engine::Camera& camera) {
-    const int x0 = ScreenFraction(screen.width(), camera.rect.x);
-    const int y0 = ScreenFraction(screen.height(), camera.rect.y);
     const int w = camera.pixelWidth();
     const int h = camera.pixelHeight();
     if (w <= 0 || h <= 0) return;
-    const int x1 = std::min(screen.width(), x0 + w);
-    const int y1 = std::min(screen.height(), y0 + h);
+    // The camera's rect on the screen: [ox, ox + w) × [oy, oy + h), drawn where it overlaps the screen.
+    const int ox = ScreenOffset(screen.width(), camera.rect.x);
+    const int oy = ScreenOffset(screen.height(), camera.rect.y);
+    const int x0 = std::max(0, ox);
+    const int y0 = std::max(0, oy);
+    const int x1 = std::min(screen.width(), ox + w);
+    const int y1 = std::min(screen.height(), oy + h);
+    if (x0 >= x1 || y0 >= y1) return;
     const bool same = source.width() == w && source.height() == h &&
                       source.color().format() == TextureFormat::RGBA32 &&
                       screen.color().format() == TextureFormat::RGBA32;
@@ -99,17 +105,17 @@ void CopyToScreen(const RenderTexture& source, RenderTexture& screen, const engi
     PixelBuffer& out = screen.color();
     const PixelBuffer& in = source.color();
     detail::ParallelRows(y1 - y0, 16, [&](int firstRow, int lastRow) {
-        for (int row = firstRow; row < lastRow; ++row) {
-            const int y = y0 + row;
+        for (int y = y0 + firstRow; y < y0 + lastRow; ++y) {
+            const int row = y - oy;
+            if (same) {
+                // Both are 8-bit RGBA at one size: whole rows at once.
+                std::memcpy(detail::MutableBytes(out) + (static_cast<size_t>(y) * out.width() + x0) * 4,
+                            in.bytes().data() + (static_cast<size_t>(row) * in.width() + (x0 - ox)) * 4,
+                            static_cast<size_t>(x1 - x0) * 4);
+                continue;
+            }
             for (int x = x0; x < x1; ++x) {
-                if (same) {
-                    // Both are 8-bit RGBA: whole rows at once.
-                    std::memcpy(detail::MutableBytes(out) + (static_cast<size_t>(y) * out.width() + x0) * 4,
-                                in.bytes().data() + static_cast<size_t>(row) * in.width() * 4,
-                                static_cast<size_t>(x1 - x0) * 4);
-                    break;
-                }
-                const glm::vec2 uv{(static_cast<float>(x - x0) + 0.5f) / static_cast<float>(w),
+                const glm::vec2 uv{(static_cast<float>(x - ox) + 0.5f) / static_cast<float>(w),
                                    (static_cast<float>(row) + 0.5f) / static_cast<float>(h)};
                 out.SetPixel(x, y, in.Sample(uv, bilinear));
             }

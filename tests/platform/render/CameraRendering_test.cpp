@@ -273,6 +273,33 @@ TEST_F(CameraRenderingTest, CameraRectsAndDepthOrder) {
     EXPECT_TRUE(ColorNear(ScreenPixel(80, 79), kBlack));
 }
 
+// A rect that reaches past the screen's edge is cut there: the part inside shows what it would show
+// there, on either side.
+TEST_F(CameraRenderingTest, CameraRectsPastTheScreenAreCut) {
+    struct Case {
+        const char* name;
+        glm::vec4 rect;
+        glm::ivec2 sprite;  // where the sprite at the camera's centre lands
+        glm::ivec2 outside;
+    };
+    const Case cases[] = {
+        {"past the right", {0.8f, 0, 0.4f, 1}, {100 - 1, 40}, {79, 40}},  // centre at x 100
+        {"before the left", {-0.2f, 0, 0.4f, 1}, {0, 40}, {21, 40}},      // centre at x 0
+        {"below the bottom", {0, -0.25f, 1, 0.5f}, {50, 0}, {50, 21}},    // centre at y 0
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reboot();
+        RenderPipeline::Install();
+        auto* camera = MakeCamera("Camera");
+        camera->rect = c.rect;
+        MakeSprite("Centre", {0, 0, 0}, kRed, 200);
+        RenderOneFrame();
+        EXPECT_TRUE(ColorNear(ScreenPixel(c.sprite.x, c.sprite.y), kRed));
+        EXPECT_TRUE(ColorNear(ScreenPixel(c.outside.x, c.outside.y), kBlack));
+    }
+}
+
 // A feature that records what the camera target looks like at each event, and the protocol's calls.
 struct Recorder {
     std::vector<std::string> calls;
