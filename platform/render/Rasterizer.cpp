@@ -253,6 +253,7 @@ struct TriangleBatch::Impl {
     int64_t pixels = 0;
     std::vector<Linear> poly, scratch;
     std::vector<ClipVertex> clipPoly, clipScratch;
+    std::vector<Linear> projected;
 
     void Add(const Linear& a, const Linear& b, const Linear& c);
     void AddClipped(const Linear& a, const Linear& b, const Linear& c);
@@ -323,7 +324,7 @@ void TriangleBatch::AddClipTriangles(std::span<const ClipVertex> vertices, std::
                                      const glm::vec4& viewport) {
     auto& poly = _impl->clipPoly;
     auto& scratch = _impl->clipScratch;
-    std::vector<Linear> projected;
+    auto& projected = _impl->projected;
     for (size_t i = 0; i + 3 <= indices.size(); i += 3) {
         const uint32_t ia = indices[i];
         const uint32_t ib = indices[i + 1];
