@@ -9,7 +9,6 @@
 #include "platform/engine/BuiltinResources.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/CameraPipelineData.h"
-#include "platform/engine/Engine.h"
 #include "platform/engine/EngineLog.h"
 #include "platform/engine/FieldReader.h"
 #include "platform/engine/FrameLoop.h"
@@ -24,6 +23,11 @@ namespace render {
 using engine::FieldReader;
 
 namespace {
+
+int DepthTextureId() {
+    static const int id = PropertyToID("_CameraDepthTexture");
+    return id;
+}
 
 struct PipelineState {
     CameraRenderer renderer;
@@ -41,6 +45,7 @@ PipelineState& State() {
             s->renderer.ClearFeatures();
             s->freeBuffers.clear();
             s->screen.reset();
+            if (s->depthTexture) Globals::UnbindTexture(DepthTextureId(), &s->depthTexture->color());
             s->depthTexture.reset();
             if (s->stageCallback != 0) engine::FrameLoop::RemoveStageCallback(s->stageCallback);
             s->stageCallback = 0;
@@ -48,11 +53,6 @@ PipelineState& State() {
         return s;
     }();
     return *state;
-}
-
-int DepthTextureId() {
-    static const int id = PropertyToID("_CameraDepthTexture");
-    return id;
 }
 
 // The depth plane as a float texture, reused while the size stays.
