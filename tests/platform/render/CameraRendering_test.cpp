@@ -87,6 +87,42 @@ TEST_F(CameraRenderingTest, PerspectiveTexturingIsCorrect) {
     EXPECT_TRUE(ColorNear(ScreenPixel(56, 40), kBlue));
 }
 
+// Settings that give no projection draw no sprites (the background and the UI still show); nothing
+// divides by zero or reads NaN positions.
+TEST_F(CameraRenderingTest, UnusableProjectionsDrawOnlyTheBackground) {
+    struct Case {
+        const char* name;
+        bool orthographic;
+        float size, fov, nearPlane, farPlane, aspect;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {"orthographic size 0", true, 0, 60, 0.3f, 1000, 1.25f},
+        {"orthographic size NaN", true, nan, 60, 0.3f, 1000, 1.25f},
+        {"far before near", true, 4, 60, 10, 1, 1.25f},
+        {"far equal to near", false, 4, 60, 5, 5, 1.25f},
+        {"field of view 0", false, 4, 0, 0.3f, 1000, 1.25f},
+        {"field of view 180", false, 4, 180, 0.3f, 1000, 1.25f},
+        {"near 0 in perspective", false, 4, 60, 0, 1000, 1.25f},
+        {"field of view NaN", false, 4, nan, 0.3f, 1000, 1.25f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reboot();
+        RenderPipeline::Install();
+        auto* camera = MakeCamera("Camera");
+        camera->orthographic = c.orthographic;
+        camera->orthographicSize = c.size;
+        camera->fieldOfView = c.fov;
+        camera->nearClipPlane = c.nearPlane;
+        camera->farClipPlane = c.farPlane;
+        camera->aspect(c.aspect);
+        MakeSprite("Sprite", {0, 0, 0}, kRed)->transform().localScale({30, 30, 1});
+        RenderOneFrame();
+        EXPECT_TRUE(ColorNear(ScreenPixel(50, 40), kBlue));
+    }
+}
+
 // Transparent renderers: sorting layer (project order), then sortingOrder, then far to near by the
 // camera's sort mode, then hierarchy order. The one drawn last shows.
 TEST_F(CameraRenderingTest, TransparentSortingOrder) {
