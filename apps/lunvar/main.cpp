@@ -20,6 +20,7 @@
 #include "apps/lunvar/ProgressLine.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/EngineLog.h"
+#include "platform/render/Pipeline.h"
 
 namespace {
 
@@ -73,6 +74,10 @@ int main(int argc, char** argv) {
         progress->Follow(scene);
         // The launch's own lines go to the console; a headless run shows them too.
         echo.emplace([&progress](std::string_view line) { progress->line().WriteNote(line); });
+        // From the first frame on, every frame is rendered with the features the content's pipeline asset
+        // names.
+        render::RenderPipeline::Install();
+        render::RenderPipeline::LoadPipelineAsset("RenderPipeline");
     } catch (const std::exception& e) {
         engine::EngineLog::LogException(e);
         echo.reset();

@@ -9,7 +9,7 @@ namespace engine {
 
 // A shader by name and the values of its properties. Owned by the engine like every asset; renderers
 // and UI graphics hold handles to it. Authored as {"shader": "<name>", "floats": {...}, "colors": {...},
-// "vectors": {...}, "textures": {...}} (see MaterialProperties::ReadProperties).
+// "vectors": {...}, "textures": {...}, "renderQueue": 3000} (see MaterialProperties::ReadProperties).
 class Material : public Asset, public MaterialProperties {
 public:
     Material() = default;
@@ -20,6 +20,9 @@ public:
     static Material* CreateCopy(const Material& source);
 
     std::string shaderName;
+    // Where renderers with this material draw: below 2500 with the opaque ones, else with the
+    // transparent ones.
+    int renderQueue = 3000;
 
     void ReadFields(const FieldReader& reader) override;
 };

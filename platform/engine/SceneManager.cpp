@@ -9,6 +9,7 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/detail/TreeBuilder.h"
 #include "platform/engine/detail/World.h"
+#include "platform/engine/detail/WorldState.h"
 
 namespace engine {
 namespace {
@@ -56,6 +57,12 @@ Scene& SceneManager::LoadBuiltinScene(const std::string& name) {
 
 Scene& SceneManager::GetActiveScene() {
     return detail::World::ActiveScene();
+}
+
+std::vector<Scene*> SceneManager::GetLoadedScenes() {
+    std::vector<Scene*> scenes{&detail::World::ActiveScene()};
+    if (Scene* kept = detail::TheWorld().kept.get()) scenes.push_back(kept);
+    return scenes;
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -28,6 +29,8 @@ public:
     static Scene& LoadBuiltinScene(const std::string& name);
 
     static Scene& GetActiveScene();
+    // The active scene, then the scene of objects kept across loads when there is one.
+    static std::vector<Scene*> GetLoadedScenes();
 };
 
 }  // namespace engine

@@ -106,6 +106,10 @@ public:
     // The colour (and depth) target of the camera rendering now; null between cameras.
     RenderTexture* cameraColorTexture() const { return _cameraColor; }
     RenderTargetIdentifier cameraColorTarget() const { return _cameraColor; }
+    // The camera target's depth as a texture (depth in every channel, 0 near to 1 far), made before each
+    // pass that configured PassInputs::Depth and bound to the global "_CameraDepthTexture"; null between
+    // cameras and for a camera none of whose passes asked for it.
+    const RenderTexture* cameraDepthTexture() const { return _cameraDepth; }
 
     const std::vector<std::unique_ptr<RendererFeature>>& features() const { return _features; }
     // Adds a feature and runs its Create.
@@ -114,13 +118,19 @@ public:
     void ClearFeatures() { _features.clear(); }
 
     // Renders one camera into target (its size is the camera's scaled pixel size): clears it to the
-    // camera's background (not for an overlay), then the features' passes and the camera's drawing.
+    // camera's background (an overlay keeps the colour and clears only the depth), then runs the features'
+    // passes in event order with the camera's drawing between them (opaque after the passes up to
+    // BeforeOpaque, transparent sprites and the UI after those up to BeforeTransparent). What a pass
+    // throws goes to the engine log; the rest still run.
     void RenderCamera(engine::Camera& camera, RenderTexture& target, bool isOverlay);
 
 private:
+    void RunPass(RenderPass& pass, RenderContext& context, CommandBuffer& cmd, RenderingData& data);
+
     std::vector<std::unique_ptr<RendererFeature>> _features;
     std::vector<RenderPass*> _queue;
     RenderTexture* _cameraColor = nullptr;
+    RenderTexture* _cameraDepth = nullptr;
 };
 
 // Command buffers lent to passes for one execution.
@@ -135,6 +145,9 @@ public:
 // part of the screen). Main thread only; everything is dropped at engine shutdown.
 class RenderPipeline {
 public:
+    // The order of the render-stage callback: readers of the finished frame register after it.
+    static constexpr int kRenderStageOrder = 0;
+
     // Registers the render-stage callback for this engine boot; again after a shutdown. Idempotent.
     static void Install();
 
@@ -156,7 +169,9 @@ public:
 
     // Renders every camera now into the screen image (what the render stage does).
     static void RenderFrame();
-    // The last rendered frame at the screen's size (engine::Screen), or null before the first.
+    // The last rendered frame at the screen's size (engine::Screen), RGBA32, or null before the first
+    // (and while the screen has no pixels). Cleared to opaque black, then each base camera's target is
+    // copied into its rect, bilinear when its renderScale makes the sizes differ.
     static const RenderTexture* screen();
 };
 

@@ -175,6 +175,21 @@ TEST_F(ClientProcess, RunsFramesAndWritesItsRecordsUnderTheGivenFolders) {
     EXPECT_FALSE(fs::exists(temp.path() / "xdg"));
 }
 
+// The client renders with the features of its content's pipeline asset: one naming an unknown type shows
+// the asset was read at boot, and the frames still run.
+TEST_F(ClientProcess, AppliesTheContentsPipelineAsset) {
+    const fs::path data = temp.path() / "content";
+    fs::copy(LUNVAR_SOURCE_DIR "/content", data, fs::copy_options::recursive);
+    std::ofstream(data / "BuiltinResources/RenderPipeline.json")
+        << R"({"features": [{"type": "NoSuchFeatureForThisTest", "name": "Missing"}]})";
+    const Outcome outcome = Client({"--frames", "2", "--dt", "0.016", "--data", data.string(),
+                                    "--persistent-data", (temp.path() / "p").string()});
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+    const std::string all = outcome.out + outcome.err;
+    EXPECT_NE(all.find("unknown feature type 'NoSuchFeatureForThisTest'"), std::string::npos) << all;
+    EXPECT_NE(all.find("frame loop stopped after 2 frames"), std::string::npos) << all;
+}
+
 TEST_F(ClientProcess, InstalledClientFindsItsContent) {
     const fs::path prefix = temp.path() / "prefix";
     const Outcome install =
