@@ -158,6 +158,7 @@ void DrawGraphic(RenderTexture& target, TriangleBatch& batch, const engine::Grap
     } else if (const auto* text = dynamic_cast<const engine::Text*>(&graphic)) {
         TextStyle style;
         style.fontSize = static_cast<float>(text->fontSize);
+        style.alignment = text->alignment;
         style.color = color;
         // Text draws straight into the target: what came before it goes first.
         batch.Flush();
