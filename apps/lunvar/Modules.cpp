@@ -1,5 +1,6 @@
 #include "apps/lunvar/LaunchOptions.h"
 
+#include "Bundles/fog_of_war/FogOfWar/FogOfWarModule.h"
 #include "ClassifiedConsole/Runtime/CDebug/ClassifiedConsoleModule.h"
 #include "Lib/Base/BaseModule.h"
 #include "Lib/Launch/LaunchModule.h"
@@ -12,6 +13,7 @@ void RegisterModules() {
     RegisterClassifiedConsoleModule();
     RegisterBaseModule();
     RegisterLaunchModule();
+    RegisterFogOfWarModule();
     // The program's own module; the console looks for sub-system enumerations and commands in it.
     if (!engine::TypeRegistry::IsRegistered("Lunvar"))
         engine::TypeRegistry::Register(engine::CodeModule("Lunvar"));

@@ -89,8 +89,6 @@ public:
     bool isFieldDatasUpdated() const { return m_IsFieldDatasUpdated; }
     // Records registered, in order (including absent ones).
     std::size_t fieldDataCount() const { return m_FieldDatas ? m_FieldDatas->size() : 0; }
-    // Calculations run since set-up.
-    int calculationCount() const { return m_CalculationCount; }
 
     void ReadFields(const engine::FieldReader& reader) override;
 
@@ -103,6 +101,9 @@ private:
     bool Init();
     void Calculate();
     void Teardown();
+    void Register(const std::shared_ptr<FOWFieldData>& data);
+    void Unregister(const std::shared_ptr<FOWFieldData>& data);
+    void Refresh();
     bool Ready() const { return m_IsInitialized && m_Map != nullptr; }
 
     bool m_GenerateMinimapMask = false;
@@ -120,6 +121,10 @@ private:
     bool m_IsFieldDatasUpdated = false;
     // A record changed cell while a calculation had already run in this refresh period.
     bool m_PendingCalculation = false;
-    int m_CalculationCount = 0;
-    bool m_TornDown = false;
+    // The obstacle component the grid reads, when one was found; when it is destroyed the grid falls back
+    // to open cells instead of reading it.
+    engine::Handle<engine::Component> m_MapDataOwner;
+    bool m_UsesAuthoredData = false;
+    // A record was released: the next calculation folds even if nothing is lit.
+    bool m_DepartureToFold = false;
 };

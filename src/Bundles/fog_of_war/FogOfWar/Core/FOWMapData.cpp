@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/engine/FieldReader.h"
+
 namespace Oru::FogOfWar {
 
 FOWMapData::FOWMapData(int width, int height)
@@ -17,6 +19,12 @@ void FOWMapData::GenerateMapData(float, float, float, float) {
 void FOWPregenerationMapData::GenerateMapData(float, float, float, float) {
     m_MapData.assign(
         static_cast<std::size_t>(std::max(width, 0)) * static_cast<std::size_t>(std::max(height, 0)), true);
+}
+
+void FOWPregenerationMapData::ReadFields(const engine::FieldReader& reader) {
+    reader.Read("width", width);
+    reader.Read("height", height);
+    reader.Read("m_MapData", m_MapData);
 }
 
 }  // namespace Oru::FogOfWar

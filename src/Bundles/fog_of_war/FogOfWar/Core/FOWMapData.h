@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "platform/engine/Component.h"
+
 namespace Oru::FogOfWar {
 
 // Obstacle data behind a grid: true when the cell in column i, row j is blocked.
@@ -35,8 +37,9 @@ private:
     int m_Height;
 };
 
-// Authored in the editor: rows of width cells, row 0 first, element i + j * width.
-class FOWPregenerationMapData : public IFOWMapData {
+// Authored in the editor: rows of width cells, row 0 first, element i + j * width. As a component on the
+// effect's object it is the grid's obstacle data; fields "width", "height" and "m_MapData" (booleans).
+class FOWPregenerationMapData : public engine::Component, public IFOWMapData {
 public:
     int width = 0;
     int height = 0;
@@ -48,6 +51,8 @@ public:
         return m_MapData[static_cast<std::size_t>(i) +
                          static_cast<std::size_t>(j) * static_cast<std::size_t>(width)];
     }
+
+    void ReadFields(const engine::FieldReader& reader) override;
 };
 
 }  // namespace Oru::FogOfWar

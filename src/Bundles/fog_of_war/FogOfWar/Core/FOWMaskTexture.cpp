@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/render/PixelBuffer.h"
+
 namespace Oru::FogOfWar {
 
 FOWMaskTexture::FOWMaskTexture(int width, int height)
@@ -51,6 +53,9 @@ bool FOWMaskTexture::RefreshTexture() {
         m_MaskTexture = std::make_unique<engine::Texture>();
         m_MaskTexture->width = m_Width;
         m_MaskTexture->height = m_Height;
+        m_MaskTexture->format = render::TextureFormat::RGB24;
+        m_MaskTexture->wrapMode = render::TextureWrapMode::Clamp;
+        m_MaskTexture->filterMode = render::FilterMode::Bilinear;
     }
     m_Pixels.resize(m_ColorBuffer.size() * 3);
     for (std::size_t i = 0; i < m_ColorBuffer.size(); ++i) {
@@ -59,7 +64,14 @@ bool FOWMaskTexture::RefreshTexture() {
             m_Pixels[i * 3 + ch] = static_cast<std::uint8_t>(std::lround(v * 255.0f));
         }
     }
-    // The render pipeline takes pixels() into the GPU texture when it has one; the model keeps the size.
+    render::PixelBuffer& target = m_MaskTexture->pixels();
+    for (int y = 0; y < m_Height; ++y) {
+        for (int x = 0; x < m_Width; ++x) {
+            const std::uint8_t* p = &m_Pixels[Index(x, y) * 3];
+            target.SetPixel(x, y, glm::vec4(p[0], p[1], p[2], 255.0f) / 255.0f);
+        }
+    }
+    m_MaskTexture->Apply();
     ++m_UploadCount;
     m_UpdateMark = UpdateMark::None;
     return true;

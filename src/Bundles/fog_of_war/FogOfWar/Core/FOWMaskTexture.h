@@ -20,11 +20,14 @@ public:
 
     void SetAsVisible(int x, int y);
     void MarkAsUpdated();
+    // Makes the next fold run even when no bit is set, so that vision that is gone leaves "visible now".
+    void MarkAsChanged() { m_UpdateMark = UpdateMark::Changed; }
     bool IsVisible(int x, int y) const;
     bool RefreshTexture();
     void Release();
 
-    // Absent until the first upload that finds a change.
+    // Absent until the first upload that finds a change; then W x H RGB24 pixels, applied at each upload,
+    // clamped and bilinear, row y = cell row y.
     engine::Texture* texture() const { return m_MaskTexture.get(); }
     // Drops the texture as an outside owner destroying it would; the next upload makes it again.
     void DestroyTexture() { m_MaskTexture.reset(); }

@@ -1,0 +1,18 @@
+#include "Bundles/fog_of_war/FogOfWar/FogOfWarModule.h"
+
+#include "Bundles/fog_of_war/FogOfWar/Core/FOWMapData.h"
+#include "Bundles/fog_of_war/FogOfWar/FogOfWarEffect.h"
+#include "Bundles/fog_of_war/FogOfWar/FogOfWarExplorer.h"
+#include "Bundles/fog_of_war/FogOfWar/FogOfWarStalker.h"
+#include "platform/engine/CodeModule.h"
+#include "platform/engine/TypeRegistry.h"
+
+void RegisterFogOfWarModule() {
+    if (engine::TypeRegistry::IsRegistered(FogOfWarModuleName)) return;
+    engine::CodeModule module(FogOfWarModuleName);
+    module.AddComponent<FogOfWarEffect>("FogOfWarEffect");
+    module.AddComponent<FogOfWarExplorer>("FogOfWarExplorer");
+    module.AddComponent<FogOfWarStalker>("FogOfWarStalker");
+    module.AddComponent<Oru::FogOfWar::FOWPregenerationMapData>("FOWPregenerationMapData");
+    engine::TypeRegistry::Register(std::move(module));
+}
