@@ -1,6 +1,9 @@
 #include "Bundles/fog_of_war/FogOfWar/Render/FogOfWarShaders.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <vector>
 
 #include <glm/gtc/matrix_access.hpp>
 
@@ -26,9 +29,62 @@ const Ids& TheIds() {
     return ids;
 }
 
+// The fog texture along one destination row whose fog v is fixed (a view not rotated about z, as the
+// main camera's is): the two texel rows the row falls between, blended once, so that each pixel then
+// reads two texels instead of four. Same results as BoundTexture::Sample with a clamping sampler.
+class FogRow {
+public:
+    // False when this row cannot take the short way (wrap other than clamp).
+    bool Prepare(const render::BoundTexture& fog, float v) {
+        if (fog.sampler.wrap != render::TextureWrapMode::Clamp) return false;
+        const render::PixelBuffer& pixels = *fog.pixels;
+        _width = pixels.width();
+        _bilinear = fog.sampler.filter == render::FilterMode::Bilinear;
+        _texels.resize(static_cast<size_t>(_width));
+        const int last = pixels.height() - 1;
+        const float fy = v * static_cast<float>(pixels.height());
+        if (_bilinear) {
+            const float sy = fy - 0.5f;
+            const float y0f = std::floor(sy);
+            const float t = sy - y0f;
+            const int y0 = static_cast<int>(y0f);
+            const int ya = std::clamp(y0, 0, last);
+            const int yb = std::clamp(y0 + 1, 0, last);
+            for (int x = 0; x < _width; ++x)
+                _texels[static_cast<size_t>(x)] = glm::mix(pixels.GetPixel(x, ya), pixels.GetPixel(x, yb), t);
+        } else {
+            const int yp = std::clamp(static_cast<int>(std::floor(fy)), 0, last);
+            for (int x = 0; x < _width; ++x) _texels[static_cast<size_t>(x)] = pixels.GetPixel(x, yp);
+        }
+        return true;
+    }
+
+    // u in 0..1.
+    glm::vec4 Sample(float u) const {
+        const float fx = u * static_cast<float>(_width);
+        const int last = _width - 1;
+        if (!_bilinear) return _texels[static_cast<size_t>(std::clamp(static_cast<int>(fx), 0, last))];
+        const float sx = fx - 0.5f;
+        const float x0f = std::floor(sx);
+        const int x0 = static_cast<int>(x0f);
+        const glm::vec4& a = _texels[static_cast<size_t>(std::clamp(x0, 0, last))];
+        const glm::vec4& b = _texels[static_cast<size_t>(std::clamp(x0 + 1, 0, last))];
+        return glm::mix(a, b, sx - x0f);
+    }
+
+private:
+    std::vector<glm::vec4> _texels;
+    int _width = 0;
+    bool _bilinear = true;
+};
+
+bool Inside(float t) {
+    return t >= 0.0f && t <= 1.0f;  // NaN is outside
+}
+
 // One destination row. The world point under a pixel is linear in its x along the row (the corners are
 // interpolated bilinearly by the pixel's uv), so the row's start and step are worked out once and each
-// pixel costs one fog sample and one camera read.
+// pixel costs one fog lookup and one camera read.
 //
 // The grid's centre is not among the inputs (only its size is), so the grid is taken to be centred at
 // the world origin: fog uv = world / size + 0.5. A grid authored elsewhere shows shifted.
@@ -53,20 +109,37 @@ void CompositeRow(const render::PassInput& in, render::PixelBuffer& out) {
     const glm::vec2 step = (right - left) * invWidth * invSize;
     const glm::vec2 start = (camera + left + (right - left) * (0.5f * invWidth)) * invSize + 0.5f;
 
+    thread_local FogRow row;
+    const bool rowWise = onGrid && step.y == 0.0f && Inside(start.y) && row.Prepare(fog, start.y);
+    // A row wholly above or below the grid is all unexplored.
+    const bool anyFog = onGrid && (step.y != 0.0f || Inside(start.y));
+
     const render::BoundTexture& source = *in.source;
     const bool sameSize = source.pixels != nullptr && source.pixels->width() == width &&
                           source.pixels->height() == out.height();
     const int y = in.y;
+    // The camera image is normally RGBA32 at the destination's size: its bytes are read directly.
+    const std::byte* bytes = sameSize && source.pixels->format() == render::TextureFormat::RGBA32
+                                 ? source.pixels->bytes().data() + static_cast<size_t>(y) * width * 4
+                                 : nullptr;
+    constexpr float kInv255 = 1.0f / 255.0f;
     for (int x = 0; x < width; ++x) {
-        const glm::vec4 color = sameSize
-                                    ? source.pixels->GetPixel(x, y)
-                                    : source.Sample({(static_cast<float>(x) + 0.5f) * invWidth, in.uv.y});
+        glm::vec4 color;
+        if (bytes != nullptr) {
+            const std::byte* p = bytes + static_cast<size_t>(x) * 4;
+            color = glm::vec4(std::to_integer<int>(p[0]), std::to_integer<int>(p[1]),
+                              std::to_integer<int>(p[2]), std::to_integer<int>(p[3])) *
+                    kInv255;
+        } else {
+            color = sameSize ? source.pixels->GetPixel(x, y)
+                             : source.Sample({(static_cast<float>(x) + 0.5f) * invWidth, in.uv.y});
+        }
         float brightness = 0.0f;
-        if (onGrid) {
+        if (anyFog) {
             const glm::vec2 uv = start + step * static_cast<float>(x);
-            // Outside the grid counts as unexplored (NaN fails the test too).
-            if (uv.x >= 0.0f && uv.x <= 1.0f && uv.y >= 0.0f && uv.y <= 1.0f)
-                brightness = FogBrightness(fog.Sample(uv), mix);
+            // Outside the grid counts as unexplored.
+            if (Inside(uv.x) && Inside(uv.y))
+                brightness = FogBrightness(rowWise ? row.Sample(uv.x) : fog.Sample(uv), mix);
         }
         out.SetPixel(x, y, FogComposite(color, fogColor, brightness));
     }
