@@ -222,6 +222,70 @@ TEST_F(FogPassTest, CompositeFollowsTheMainCameraPosition) {
     }
 }
 
+// The composite kernel against a per-pixel reference built from BoundTexture::Sample, for both filters,
+// a view not aligned with the grid (the general path) and one aligned with it (the row-wise path), on
+// one and on several threads.
+TEST_F(FogPassTest, CompositeMatchesPerPixelReference) {
+    RenderTexture fog({7, 5, 0, render::TextureFormat::RGBAFloat, render::FilterMode::Bilinear});
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 7; ++x)
+            fog.color().SetPixel(x, y, {(x * 3 + y) % 4 / 3.0f, (x + y) % 2, (x * y) % 3 / 2.0f, 1});
+    RenderTexture camera({37, 23, 0, render::TextureFormat::RGBA32, render::FilterMode::Bilinear});
+    for (int y = 0; y < 23; ++y)
+        for (int x = 0; x < 37; ++x) camera.color().SetPixel(x, y, {x / 36.0f, y / 22.0f, 0.5f, 1});
+    fogMaterial.SetColor("_FogMask_Color", kFogColor);
+    fogMaterial.SetFloat("_MixValue", 0.3f);
+    const glm::vec2 size{7.0f, 5.0f};
+    const glm::vec2 cam{0.37f, -0.21f};
+
+    struct Case {
+        render::FilterMode filter;
+        bool rotated;
+    };
+    for (const Case& c : {Case{render::FilterMode::Bilinear, false}, Case{render::FilterMode::Point, false},
+                          Case{render::FilterMode::Bilinear, true}, Case{render::FilterMode::Point, true}}) {
+        RenderTexture fogTex({7, 5, 0, render::TextureFormat::RGBAFloat, c.filter});
+        fogTex.color() = fog.color();
+        glm::mat4 rays(0.0f);
+        const float k = c.rotated ? 0.6f : 0.0f;  // shears the corners off the grid's axes
+        rays = glm::row(rays, 0, {-4.5f, -3.0f + k, 0, 0});
+        rays = glm::row(rays, 1, {4.5f, -3.0f - k, 0, 0});
+        rays = glm::row(rays, 2, {4.5f + k, 3.0f, 0, 0});
+        rays = glm::row(rays, 3, {-4.5f - k, 3.0f, 0, 0});
+        render::Globals::SetMatrix(render::PropertyToID("_FrustumCornersRay"), rays);
+        render::Globals::SetVector(render::PropertyToID("_CameraPos"), {cam, 0, 0});
+        render::Globals::SetVector(render::PropertyToID("internal_WorldToProjector"), {size, 0, 0});
+        render::Globals::SetTexture(render::PropertyToID("_FogTex"), render::Bind(&fogTex));
+        const render::BoundTexture fogBound = render::Bind(&fogTex);
+
+        for (const int threads : {1, 4}) {
+            render::ThreadPool::SetThreadCount(threads);
+            RenderTexture out({37, 23, 0, render::TextureFormat::RGBAFloat, render::FilterMode::Point});
+            ASSERT_TRUE(render::RenderContext::Blit(render::Bind(&camera), out, &fogMaterial));
+            for (int y = 0; y < 23; ++y) {
+                for (int x = 0; x < 37; ++x) {
+                    const glm::vec2 uv{(x + 0.5f) / 37.0f, (y + 0.5f) / 23.0f};
+                    const glm::vec2 left =
+                        glm::mix(glm::vec2(glm::row(rays, 0)), glm::vec2(glm::row(rays, 3)), uv.y);
+                    const glm::vec2 right =
+                        glm::mix(glm::vec2(glm::row(rays, 1)), glm::vec2(glm::row(rays, 2)), uv.y);
+                    const glm::vec2 f = (cam + glm::mix(left, right, uv.x)) / size + 0.5f;
+                    const bool inside = f.x >= 0 && f.x <= 1 && f.y >= 0 && f.y <= 1;
+                    const float b = inside ? Oru::FogOfWar::FogBrightness(fogBound.Sample(f), 0.3f) : 0.0f;
+                    const glm::vec4 expected =
+                        Oru::FogOfWar::FogComposite(camera.color().GetPixel(x, y), kFogColor, b);
+                    const glm::vec4 actual = out.color().GetPixel(x, y);
+                    ASSERT_LT(glm::length(actual - expected), 1e-3f)
+                        << "filter " << static_cast<int>(c.filter) << " rotated " << c.rotated << " threads "
+                        << threads << " pixel " << x << "," << y;
+                }
+            }
+        }
+        render::Globals::UnbindTexture(render::PropertyToID("_FogTex"), &fogTex.color());
+    }
+    render::ThreadPool::SetThreadCount(0);
+}
+
 TEST(FogShaders, BrightnessAndCompositeFormula) {
     struct Case {
         glm::vec4 fog;
