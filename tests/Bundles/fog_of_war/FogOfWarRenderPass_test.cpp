@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -351,6 +352,27 @@ TEST_F(FogPassTest, BlurIterationsZeroAndOneGiveTheSameTargetsEveryFrame) {
     // Every temporary went back to the pool and no global still points at one.
     EXPECT_EQ(render::RenderContext::TemporaryFor(render::PropertyToID("_FogTex")), nullptr);
     EXPECT_FALSE(render::Globals::Snapshot().Texture(render::PropertyToID("_FogTex")));
+}
+
+// A negative count blurs nothing more; an authored count in the billions stops at the cap instead of
+// recording that many blits.
+TEST_F(FogPassTest, NegativeAndHugeBlurCounts) {
+    FogOfWarEffect* effect = MakeEffect(8, 6, 8, 6);
+    Fold(effect, {{1, 1}, {6, 4}});
+    Upload(effect);
+    engine::Material capture("Test/CaptureFog");
+    engine::Camera* camera = MakeCamera("Main", {0, 0, -10}, 3.0f, 4.0f / 3.0f);
+    const PixelBuffer fogOnce = BlurInto(render::Bind(effect->map()->GetFOWTexture()), blurMaterial, 8, 6);
+    for (const int iterations : {-5, std::numeric_limits<int>::max()}) {
+        renderer.ClearFeatures();
+        AddFeature("Main", iterations)->settings.FogOfWarMaterial = &capture;
+        Capture().runs = 0;
+        Render(camera, 8, 6);
+        ASSERT_EQ(Capture().runs, 1) << iterations;
+        if (iterations < 0) {
+            EXPECT_EQ(Capture().fogTex->bytes(), fogOnce.bytes());
+        }
+    }
 }
 
 struct HalfSize {

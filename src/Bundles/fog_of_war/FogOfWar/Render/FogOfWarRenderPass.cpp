@@ -59,7 +59,9 @@ void FogOfWarRenderPass::Execute(render::RenderContext& context, render::Renderi
     // The roles start afresh every execution, so every frame gives the same result for the same mask.
     int fogTarget = m_FowTexture.id;
     int otherTarget = m_TempColorTextureForBlurFOW.id;
-    for (int done = 0; done < settings->BlurInteration; ++done) {
+    // An authored count in the billions would record that many blits; beyond kMaxBlurIterations the
+    // mask is long since flat, so the count stops there.
+    for (int done = 0; done < settings->BlurInteration && done < kMaxBlurIterations; ++done) {
         cmd->Blit(fogTarget, otherTarget, blur);
         std::swap(fogTarget, otherTarget);
     }

@@ -17,6 +17,9 @@ public:
         explicit TargetHandle(std::string n);
     };
 
+    // Blur iterations run at most this often per execution, whatever BlurInteration says.
+    static constexpr int kMaxBlurIterations = 64;
+
     FogOfWarRenderPass();
 
     // Handed over by the feature each time the pass is enqueued.
