@@ -50,8 +50,8 @@ public:
     FogOfWarEffect();
     ~FogOfWarEffect() override;
 
-    // The remembered instance; when it is missing or destroyed the active scenes are searched for one
-    // and the result remembered.
+    // The remembered instance; when it is missing or destroyed the active scene is searched (objects
+    // active in the hierarchy) and the result remembered. Null when there is none.
     static FogOfWarEffect* Instance();
 
     // The cell of a world position (floor; may be off the grid); (0, 0) when not ready.
@@ -62,8 +62,9 @@ public:
     // already ran in this refresh period; a move made then is calculated at the refresh that ends it.
     // Records are held weakly: one whose owner dropped it counts as absent.
     static void UpdateFOWFieldData(const std::shared_ptr<FOWFieldData>& data);
-    // Unregisters the record; its vision leaves "visible now" at the next refresh. Uses the remembered
-    // instance only (no scene search).
+    // Unregisters the record. Like a move, this calculates now or at the refresh that ends the period,
+    // so its vision leaves "visible now" even when no record is left. Uses the remembered instance only
+    // (no scene search).
     static void ReleaseFOWFieldData(const std::shared_ptr<FOWFieldData>& data);
     // Whether the cell of position is visible now; true when not ready, false off a ready grid.
     static bool IsVisibleInMap(const glm::vec3& position);
