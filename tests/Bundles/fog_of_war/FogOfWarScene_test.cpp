@@ -30,7 +30,7 @@ nlohmann::ordered_json ReadJson(const std::filesystem::path& file) {
 }
 
 // The shipped fog scene, with the shipped built-in resources.
-class FogSceneTest : public lunvar::test::EngineTest {
+class FogDemoSceneTest : public lunvar::test::EngineTest {
 protected:
     engine::BootOptions Options() override {
         engine::BootOptions options = EngineTest::Options();
@@ -76,7 +76,7 @@ TEST(FogPatrol, WalksTheRectangleAnticlockwiseAndWraps) {
     EXPECT_EQ(FogOfWarPatrol::PointOnRectangle(c, h, NAN), glm::vec2(-2, 1));
 }
 
-TEST_F(FogSceneTest, SceneLoadsWithTheEffectObstaclesAndTheNamedCamera) {
+TEST_F(FogDemoSceneTest, SceneLoadsWithTheEffectObstaclesAndTheNamedCamera) {
     lunvar::test::LogSpy log;
     engine::SceneManager::LoadScene(kContent / "Scenes/FogOfWar.json");
     FogOfWarEffect* effect = FogOfWarEffect::Instance();
@@ -104,7 +104,7 @@ TEST_F(FogSceneTest, SceneLoadsWithTheEffectObstaclesAndTheNamedCamera) {
     EXPECT_TRUE(log.Messages(engine::LogKind::Error).empty());
 }
 
-TEST_F(FogSceneTest, ExplorerWalksAndTheFogOpensAroundIt) {
+TEST_F(FogDemoSceneTest, ExplorerWalksAndTheFogOpensAroundIt) {
     engine::SceneManager::LoadScene(kContent / "Scenes/FogOfWar.json");
     FogOfWarFeature* feature = AddPipelineFeature();
     engine::SceneObject* explorer = engine::SceneObject::Find("Explorer");
