@@ -7,6 +7,8 @@ namespace Oru::FogOfWar {
 // The composite: the camera image dimmed toward "_FogMask_Color" where the fog texture says the world
 // is unexplored or out of sight. Reads the globals "_FrustumCornersRay", "_CameraPos",
 // "internal_WorldToProjector" and "_FogTex", and the material's "_FogMask_Color" and "_MixValue".
+// Only "_FogTex" is read: after an odd number of blur iterations the last (half-size) result sits in
+// "_TempColorTextureForBlurFOW" and is not used, so pipelines keep the count even.
 inline constexpr const char* FogOfWarShaderName = "Hidden/FogOfWar";
 // A 3 × 3 tent blur whose taps sit "_Offset" source texels apart (0 is a plain resample).
 inline constexpr const char* FogOfWarBlurShaderName = "Hidden/FogOfWarBlur";
