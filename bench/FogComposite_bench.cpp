@@ -36,7 +36,7 @@ void BM_Composite(benchmark::State& state) {
     for (int y = 0; y < 60; ++y)
         for (int x = 0; x < 80; ++x)
             fog.color().SetPixel(x, y, {(x + y) % 3 != 0 ? 1.0f : 0.0f, (x / 8 + y / 8) % 2, x % 2, 1});
-    // An orthographic view 26.7 × 15 units over a 40 × 30 grid, so the frame's edges lie off the grid.
+    // An orthographic view 53.3 × 30 units over a 40 × 30 grid, so the frame's sides lie off the grid.
     const float s = 15.0f;
     const float a = float(kWidth) / float(kHeight);
     glm::mat4 rays(0.0f);
