@@ -63,13 +63,13 @@ public:
     glm::vec4 Sample(float u) const {
         const float fx = u * static_cast<float>(_width);
         const int last = _width - 1;
-        if (!_bilinear) return _texels[static_cast<size_t>(std::clamp(static_cast<int>(fx), 0, last))];
+        if (!_bilinear) return _texels[static_cast<size_t>(std::min(static_cast<int>(fx), last))];
+        // sx >= -0.5 here, so truncating sx + 1 floors it without a call to floor per pixel.
         const float sx = fx - 0.5f;
-        const float x0f = std::floor(sx);
-        const int x0 = static_cast<int>(x0f);
-        const glm::vec4& a = _texels[static_cast<size_t>(std::clamp(x0, 0, last))];
-        const glm::vec4& b = _texels[static_cast<size_t>(std::clamp(x0 + 1, 0, last))];
-        return glm::mix(a, b, sx - x0f);
+        const int x0 = static_cast<int>(sx + 1.0f) - 1;
+        const glm::vec4& a = _texels[static_cast<size_t>(std::max(x0, 0))];
+        const glm::vec4& b = _texels[static_cast<size_t>(std::min(x0 + 1, last))];
+        return glm::mix(a, b, sx - static_cast<float>(x0));
     }
 
 private:
