@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <tuple>
@@ -206,6 +207,23 @@ void Register() {
     }
 }
 
+std::string Figure(std::optional<double> v) {
+    char text[32];
+    if (v) {
+        std::snprintf(text, sizeof text, "%9.2f", *v);
+    } else {
+        std::snprintf(text, sizeof text, "%9s", "-");
+    }
+    return text;
+}
+
+std::string Ratio(std::optional<double> ours, std::optional<double> peer) {
+    if (!ours || !peer || *peer <= 0) return "      -";
+    char text[32];
+    std::snprintf(text, sizeof text, "%7.2f", *ours / *peer);
+    return text;
+}
+
 // Per map and radius: microseconds per calculation of each side, then ours/libtcod (below 1: ours faster).
 void PrintRatios(const bench::FigureReporter& reporter) {
     std::printf("\n%-16s %9s %9s %9s %9s %9s | %-23s | %-23s\n", "map/obst%/radius", "Accurate", "Simple",
@@ -219,14 +237,18 @@ void PrintRatios(const bench::FigureReporter& reporter) {
                     t[i++] = reporter.CpuTime(RunName(name, size, density, radius));
                 for (const auto& [name, algorithm] : kPeers)
                     t[i++] = reporter.CpuTime(RunName(name, size, density, radius));
-                bool all = true;
-                for (const auto& v : t) all = all && v.has_value();
-                if (!all) continue;
-                const std::string key =
-                    std::to_string(size) + "/" + std::to_string(density) + "/" + std::to_string(radius);
-                std::printf("%-16s %9.2f %9.2f %9.2f %9.2f %9.2f | %7.2f %7.2f %7.2f | %7.2f %7.2f %7.2f\n",
-                            key.c_str(), *t[0], *t[1], *t[2], *t[3], *t[4], *t[0] / *t[3], *t[1] / *t[3],
-                            *t[2] / *t[3], *t[0] / *t[4], *t[1] / *t[4], *t[2] / *t[4]);
+                bool any = false;
+                for (const auto& v : t) any = any || v.has_value();
+                if (!any) continue;
+                std::string line = RunName("", size, density, radius).substr(1);
+                line.resize(16, ' ');
+                for (const auto& v : t) line += " " + Figure(v);
+                line += " |";
+                for (int peer = 3; peer < 5; ++peer) {
+                    for (int ours = 0; ours < 3; ++ours) line += " " + Ratio(t[ours], t[peer]);
+                    if (peer == 3) line += " |";
+                }
+                std::printf("%s\n", line.c_str());
             }
         }
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <typeinfo>
 
 namespace Oru::FogOfWar {
 
@@ -25,12 +26,28 @@ std::int64_t TruncCells(float v) {
     return static_cast<std::int64_t>(std::clamp(std::trunc(v), -kLimit, kLimit));
 }
 
-int CellIndex(const FOWMap& map, std::int64_t x, std::int64_t y) {
-    return static_cast<int>(x + y * map.texWidth());
-}
+constexpr std::uint32_t kFrame = std::numeric_limits<std::uint32_t>::max();
 
-bool Blocked(const FOWMap& map, int x, int y) {
-    return map.mapData() != nullptr && (*map.mapData())(x, y);
+// Obstacle readers for the fill: the two data types of the grid are read without a virtual call.
+struct OpenEverywhere {
+    bool operator()(int, int) const { return false; }
+};
+struct PlainData {
+    const FOWMapData& data;
+    bool operator()(int x, int y) const { return data.FOWMapData::operator()(x, y); }
+};
+struct AuthoredData {
+    const FOWPregenerationMapData& data;
+    bool operator()(int x, int y) const { return data.FOWPregenerationMapData::operator()(x, y); }
+};
+struct AnyData {
+    const IFOWMapData& data;
+    bool operator()(int x, int y) const { return data(x, y); }
+};
+
+template <class Blocked>
+bool IsVisible(const FOWMap& map, std::int64_t x, std::int64_t y, const Blocked& blocked) {
+    return map.OnGrid(x, y) && !blocked(static_cast<int>(x), static_cast<int>(y));
 }
 }  // namespace
 
@@ -42,60 +59,81 @@ void FOVCalculator::Release() {
     m_Released = true;
 }
 
+void FOVCalculator::Prepare(int width, int height) {
+    if (width != m_Width || height != m_Height || m_Arrives.empty()) {
+        m_Width = width;
+        m_Height = height;
+        m_PadWidth = static_cast<std::int64_t>(width) + 2;
+        m_Arrives.assign(static_cast<std::size_t>(m_PadWidth * (static_cast<std::int64_t>(height) + 2)),
+                         kFrame);
+        for (int y = 0; y < height; ++y) std::fill_n(&m_Arrives[Padded(0, y)], width, 0u);
+        // Room for every cell once, and for the neighbours written past the end before they count.
+        m_Queue.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) + 4);
+        m_Generation = 0;
+    }
+    if (++m_Generation == kFrame) {
+        for (int y = 0; y < height; ++y) std::fill_n(&m_Arrives[Padded(0, y)], width, 0u);
+        m_Generation = 1;
+    }
+}
+
 void FOVCalculator::RealtimeCalculate(const FOWFieldData& field, FOWMap& map) {
     if (m_Released) return;
     const int cx = map.CellX(field.position.x);
     const int cy = map.CellY(field.position.y);
-    if (!map.OnGrid(cx, cy) || Blocked(map, cx, cy)) return;
+    if (!map.OnGrid(cx, cy)) return;
+    const IFOWMapData* data = map.mapData();
+    if (data == nullptr) return Flood(map, field, cx, cy, OpenEverywhere{});
+    if (typeid(*data) == typeid(FOWMapData))
+        return Flood(map, field, cx, cy, PlainData{static_cast<const FOWMapData&>(*data)});
+    if (typeid(*data) == typeid(FOWPregenerationMapData))
+        return Flood(map, field, cx, cy, AuthoredData{static_cast<const FOWPregenerationMapData&>(*data)});
+    Flood(map, field, cx, cy, AnyData{*data});
+}
 
-    m_Queue.clear();
-    const auto cells = static_cast<std::size_t>(map.texWidth()) * static_cast<std::size_t>(map.texHeight());
-    if (m_Arrives.size() != cells) {
-        m_Arrives.assign(cells, 0);
-        m_Generation = 0;
-    }
-    if (++m_Generation == 0) {
-        std::fill(m_Arrives.begin(), m_Arrives.end(), 0);
-        m_Generation = 1;
-    }
+template <class Blocked>
+void FOVCalculator::Flood(FOWMap& map, const FOWFieldData& field, int cx, int cy, const Blocked& blocked) {
+    if (blocked(cx, cy)) return;
+    Prepare(map.texWidth(), map.texHeight());
+    const float rsq = field.radiusSquare;
+    const std::uint32_t generation = m_Generation;
+    FOWMapPos* queue = m_Queue.data();
+    std::uint32_t* stamps = m_Arrives.data();
+    std::size_t head = 0;
+    std::size_t tail = 0;
+    queue[tail++] = FOWMapPos(cx, cy);
+    Arrive(Padded(cx, cy));
 
-    m_Queue.emplace_back(cx, cy);
-    Arrive(CellIndex(map, cx, cy));
-    map.maskTexture()->SetAsVisible(cx, cy);
-    while (!m_Queue.empty()) {
-        const FOWMapPos p = m_Queue.front();
-        m_Queue.pop_front();
-        if (Blocked(map, p.x, p.y)) {
-            if (PreRayCast(map, p, cx, cy)) {
-                Arrive(CellIndex(map, p.x, p.y));
-                map.maskTexture()->SetAsVisible(p.x, p.y);
-            } else {
-                RayCast(map, p, cx, cy, field);
-            }
-        } else {
-            SetVisibleAtPosition(map, p.x - 1, p.y, cx, cy, field.radiusSquare);
-            SetVisibleAtPosition(map, p.x, p.y - 1, cx, cy, field.radiusSquare);
-            SetVisibleAtPosition(map, p.x + 1, p.y, cx, cy, field.radiusSquare);
-            SetVisibleAtPosition(map, p.x, p.y + 1, cx, cy, field.radiusSquare);
+    // One neighbour: taken when on the grid, within the radius and not yet arrived. Written without
+    // branches (the slot past the end is overwritten when the cell is not taken), as the outcome is
+    // close to a coin toss along the fill's front.
+    const auto visit = [&](int x, int y) {
+        std::uint32_t& stamp = stamps[Padded(x, y)];
+        const bool take = (stamp < generation) & !(WorldDistanceSq(map, x, y, cx, cy) > rsq);
+        stamp = take ? generation : stamp;
+        queue[tail] = FOWMapPos(x, y);
+        tail += take ? 1 : 0;
+    };
+    while (head < tail) {
+        const FOWMapPos p = queue[head++];
+        if (blocked(p.x, p.y)) {
+            // A cell inside a wall across the line of sight is lit (it was when reached) and casts nothing.
+            if (!PreRayCast(map, p, cx, cy, blocked)) RayCast(map, p, cx, cy, field);
+            continue;
         }
+        visit(p.x - 1, p.y);
+        visit(p.x, p.y - 1);
+        visit(p.x + 1, p.y);
+        visit(p.x, p.y + 1);
     }
+    // Every cell the fill reached is lit; shadow lines only keep cells from being reached.
+    FOWMaskTexture& mask = *map.maskTexture();
+    for (std::size_t i = 0; i < tail; ++i) mask.SetAsVisible(queue[i].x, queue[i].y);
 }
 
-void FOVCalculator::SetVisibleAtPosition(FOWMap& map, int x, int y, int centX, int centY, float radiusSq) {
-    if (!map.OnGrid(x, y)) return;
-    if (WorldDistanceSq(map, x, y, centX, centY) > radiusSq) return;
-    const int index = CellIndex(map, x, y);
-    if (Arrived(index)) return;
-    Arrive(index);
-    m_Queue.emplace_back(x, y);
-    map.maskTexture()->SetAsVisible(x, y);
-}
-
-bool FOVCalculator::IsVisible(const FOWMap& map, std::int64_t x, std::int64_t y) {
-    return map.OnGrid(x, y) && !Blocked(map, static_cast<int>(x), static_cast<int>(y));
-}
-
-bool FOVCalculator::PreRayCast(const FOWMap& map, FOWMapPos pos, int centX, int centY) const {
+template <class Blocked>
+bool FOVCalculator::PreRayCast(const FOWMap& map, FOWMapPos pos, int centX, int centY,
+                               const Blocked& blocked) const {
     const int dx = pos.x - centX;
     const int dy = pos.y - centY;
     const float k = dx != 0 ? static_cast<float>(dy) / static_cast<float>(dx)
@@ -103,15 +141,16 @@ bool FOVCalculator::PreRayCast(const FOWMap& map, FOWMapPos pos, int centX, int 
                                        : -std::numeric_limits<float>::infinity());
     const std::int64_t x = pos.x;
     const std::int64_t y = pos.y;
-    if (k < -kT2 || k >= kT2) return !IsVisible(map, x + 1, y) && !IsVisible(map, x - 1, y);
-    if (k < -kT1) return !IsVisible(map, x + 1, y + 1) && !IsVisible(map, x - 1, y - 1);
-    if (k < kT1) return !IsVisible(map, x, y + 1) && !IsVisible(map, x, y - 1);
-    return !IsVisible(map, x + 1, y - 1) && !IsVisible(map, x - 1, y + 1);
+    const auto open = [&](std::int64_t nx, std::int64_t ny) { return IsVisible(map, nx, ny, blocked); };
+    if (k < -kT2 || k >= kT2) return !open(x + 1, y) && !open(x - 1, y);
+    if (k < -kT1) return !open(x + 1, y + 1) && !open(x - 1, y - 1);
+    if (k < kT1) return !open(x, y + 1) && !open(x, y - 1);
+    return !open(x + 1, y - 1) && !open(x - 1, y + 1);
 }
 
 void FOVCalculator::SetInvisibleAtPosition(const FOWMap& map, std::int64_t x, std::int64_t y) {
     if (!map.OnGrid(x, y)) return;
-    Arrive(CellIndex(map, x, y));
+    Arrive(Padded(x, y));
 }
 
 void FOVCalculator::SetInvisibleLine(FOWMap& map, std::int64_t beginx, std::int64_t beginy, std::int64_t endx,

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <utility>
 #include <vector>
 
@@ -18,7 +17,8 @@ public:
     virtual void RayCast(FOWMap& map, FOWMapPos pos, int centX, int centY, const FOWFieldData& field) = 0;
     // Whether the last calculation reached or shadowed the cell; meaningless before one.
     bool WasArrived(int index) const {
-        return index >= 0 && static_cast<std::size_t>(index) < m_Arrives.size() && Arrived(index);
+        if (index < 0 || m_Width <= 0 || index >= m_Width * m_Height) return false;
+        return Arrived(Padded(index % m_Width, index / m_Width));
     }
 
 protected:
@@ -26,17 +26,29 @@ protected:
                           std::int64_t endy, int centX, int centY, float rsq);
 
 private:
-    bool PreRayCast(const FOWMap& map, FOWMapPos pos, int centX, int centY) const;
-    static bool IsVisible(const FOWMap& map, std::int64_t x, std::int64_t y);
-    void SetVisibleAtPosition(FOWMap& map, int x, int y, int centX, int centY, float radiusSq);
+    template <class Blocked>
+    void Flood(FOWMap& map, const FOWFieldData& field, int cx, int cy, const Blocked& blocked);
+    template <class Blocked>
+    bool PreRayCast(const FOWMap& map, FOWMapPos pos, int centX, int centY, const Blocked& blocked) const;
+    void Prepare(int width, int height);
     void SetInvisibleAtPosition(const FOWMap& map, std::int64_t x, std::int64_t y);
-    // Membership of the arrived set, one stamp per cell: O(1) per test, cleared by a new generation.
-    bool Arrived(int index) const { return m_Arrives[static_cast<std::size_t>(index)] == m_Generation; }
-    void Arrive(int index) { m_Arrives[static_cast<std::size_t>(index)] = m_Generation; }
 
-    std::deque<FOWMapPos> m_Queue;
+    // The arrived set as one stamp per cell of the grid with a one-cell frame around it: a cell is in the
+    // set when its stamp is the calculation's generation. The frame holds the largest stamp, so a cell
+    // off the grid reads as arrived and the fill needs no bounds test of its own.
+    std::size_t Padded(std::int64_t x, std::int64_t y) const {
+        return static_cast<std::size_t>((y + 1) * m_PadWidth + (x + 1));
+    }
+    bool Arrived(std::size_t padded) const { return m_Arrives[padded] >= m_Generation; }
+    void Arrive(std::size_t padded) { m_Arrives[padded] = m_Generation; }
+
+    // Every cell the fill has enqueued, in order; the queue is the stretch from the head to the end.
+    std::vector<FOWMapPos> m_Queue;
     std::vector<std::uint32_t> m_Arrives;
     std::uint32_t m_Generation = 0;
+    std::int64_t m_PadWidth = 0;
+    int m_Width = 0;
+    int m_Height = 0;
     bool m_Released = false;
 };
 
