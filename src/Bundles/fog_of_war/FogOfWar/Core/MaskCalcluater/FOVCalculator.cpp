@@ -91,11 +91,37 @@ void FOVCalculator::RealtimeCalculate(const FOWFieldData& field, FOWMap& map) {
     Flood(map, field, cx, cy, AnyData{*data});
 }
 
+// The distance test depends on |dx| and |dy| alone and never falls as either grows (products of a
+// float by a fixed factor keep their order), so each row's cells within the radius are one run around
+// the centre and the runs only shrink away from it when the cell sizes are finite.
+void FOVCalculator::PrepareReach(const FOWMap& map, float radiusSq) {
+    const std::int64_t cap = static_cast<std::int64_t>(m_Width) + 1;
+    const auto within = [&](std::int64_t dx, std::int64_t dy) {
+        return !(WorldDistanceSq(map, dx, dy, 0, 0) > radiusSq);
+    };
+    const bool finite = std::isfinite(map.deltaX()) && std::isfinite(map.deltaY());
+    m_Reach.clear();
+    std::int64_t reach = -1;
+    for (std::int64_t dy = 0; dy <= m_Height; ++dy) {
+        if (dy == 0 || !finite) {
+            reach = -1;
+            while (reach < cap && within(reach + 1, dy)) ++reach;
+        } else {
+            while (reach >= 0 && !within(reach, dy)) --reach;
+        }
+        m_Reach.push_back(static_cast<std::int32_t>(reach));
+        if (reach < 0 && finite) break;
+    }
+    if (m_Reach.back() >= 0) m_Reach.push_back(-1);
+}
+
 template <class Blocked>
 void FOVCalculator::Flood(FOWMap& map, const FOWFieldData& field, int cx, int cy, const Blocked& blocked) {
     if (blocked(cx, cy)) return;
     Prepare(map.texWidth(), map.texHeight());
-    const float rsq = field.radiusSquare;
+    PrepareReach(map, field.radiusSquare);
+    const std::int32_t* reach = m_Reach.data();
+    const auto lastRow = static_cast<std::int64_t>(m_Reach.size() - 1);
     const std::uint32_t generation = m_Generation;
     FOWMapPos* queue = m_Queue.data();
     std::uint32_t* stamps = m_Arrives.data();
@@ -104,16 +130,15 @@ void FOVCalculator::Flood(FOWMap& map, const FOWFieldData& field, int cx, int cy
     queue[tail++] = FOWMapPos(cx, cy);
     Arrive(Padded(cx, cy));
 
-    // One neighbour: taken when on the grid, within the radius and not yet arrived. Written without
-    // branches (the slot past the end is overwritten when the cell is not taken), as the outcome is
-    // close to a coin toss along the fill's front.
-    const auto visit = [&](int x, int y) {
-        std::uint32_t& stamp = stamps[Padded(x, y)];
-        const bool take = (stamp < generation) & !(WorldDistanceSq(map, x, y, cx, cy) > rsq);
-        stamp = take ? generation : stamp;
-        queue[tail] = FOWMapPos(x, y);
-        tail += take ? 1 : 0;
+    // One neighbour at a padded index: taken when on the grid (the frame never is), within the radius and
+    // not yet arrived.
+    const auto visit = [&](std::size_t padded, int x, int y, bool within) {
+        if (!within || stamps[padded] >= generation) return;
+        stamps[padded] = generation;
+        queue[tail++] = FOWMapPos(x, y);
     };
+    const auto reachAt = [&](std::int64_t y) { return reach[std::min(std::abs(y - cy), lastRow)]; };
+    const std::int64_t row = m_PadWidth;
     while (head < tail) {
         const FOWMapPos p = queue[head++];
         if (blocked(p.x, p.y)) {
@@ -121,10 +146,13 @@ void FOVCalculator::Flood(FOWMap& map, const FOWFieldData& field, int cx, int cy
             if (!PreRayCast(map, p, cx, cy, blocked)) RayCast(map, p, cx, cy, field);
             continue;
         }
-        visit(p.x - 1, p.y);
-        visit(p.x, p.y - 1);
-        visit(p.x + 1, p.y);
-        visit(p.x, p.y + 1);
+        const std::size_t at = Padded(p.x, p.y);
+        const std::int64_t dx = std::abs(static_cast<std::int64_t>(p.x) - cx);
+        const std::int64_t across = reachAt(p.y);
+        visit(at - 1, p.x - 1, p.y, std::abs(static_cast<std::int64_t>(p.x) - 1 - cx) <= across);
+        visit(at - row, p.x, p.y - 1, dx <= reachAt(static_cast<std::int64_t>(p.y) - 1));
+        visit(at + 1, p.x + 1, p.y, std::abs(static_cast<std::int64_t>(p.x) + 1 - cx) <= across);
+        visit(at + row, p.x, p.y + 1, dx <= reachAt(static_cast<std::int64_t>(p.y) + 1));
     }
     // Every cell the fill reached is lit; shadow lines only keep cells from being reached.
     FOWMaskTexture& mask = *map.maskTexture();

@@ -31,6 +31,7 @@ private:
     template <class Blocked>
     bool PreRayCast(const FOWMap& map, FOWMapPos pos, int centX, int centY, const Blocked& blocked) const;
     void Prepare(int width, int height);
+    void PrepareReach(const FOWMap& map, float radiusSq);
     void SetInvisibleAtPosition(const FOWMap& map, std::int64_t x, std::int64_t y);
 
     // The arrived set as one stamp per cell of the grid with a one-cell frame around it: a cell is in the
@@ -45,6 +46,9 @@ private:
     // Every cell the fill has enqueued, in order; the queue is the stretch from the head to the end.
     std::vector<FOWMapPos> m_Queue;
     std::vector<std::uint32_t> m_Arrives;
+    // Per row distance |dy| from the centre, the largest |dx| within the radius (-1: none); rows past
+    // the last entry have none.
+    std::vector<std::int32_t> m_Reach;
     std::uint32_t m_Generation = 0;
     std::int64_t m_PadWidth = 0;
     int m_Width = 0;
