@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <queue>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "Bundles/fog_of_war/FogOfWar/Core/FOWMap.h"
@@ -80,6 +82,11 @@ private:
     int CellY(const FOWFieldData& f) const {
         return static_cast<int>(std::floor((f.position.y - _map.beginPosition().y) * _map.invDeltaY()));
     }
+    // Truncation; a non-finite length gives no cells, a huge one is far past any grid.
+    static int Cells(float v) {
+        if (!std::isfinite(v)) return 0;
+        return static_cast<int>(std::clamp(std::trunc(v), -1e6f, 1e6f));
+    }
     void Light(int x, int y) { lit[static_cast<std::size_t>(x + y * _w)] = 1; }
     bool Has(int i) const { return std::find(_arrives.begin(), _arrives.end(), i) != _arrives.end(); }
     void Arrive(int i) {
@@ -127,11 +134,10 @@ private:
         const int dx = p.x - cx, dy = p.y - cy;
         const float dist = std::sqrt(static_cast<float>(dx * dx + dy * dy));
         const float remain = f.radius * _map.invDeltaX() - dist;
-        if (remain <= 0) return;
+        if (!(remain > 0)) return;
         const float ux = dist > 1e-5f ? static_cast<float>(dx) / dist : 0;
         const float uy = dist > 1e-5f ? static_cast<float>(dy) / dist : 0;
-        Line(p.x, p.y, p.x + static_cast<int>(std::trunc(remain * ux)),
-             p.y + static_cast<int>(std::trunc(remain * uy)), cx, cy, f.radiusSquare);
+        Line(p.x, p.y, p.x + Cells(remain * ux), p.y + Cells(remain * uy), cx, cy, f.radiusSquare);
     }
     // The obstacle cell's two silhouette corners, in cells from the centre; ends ten times as far.
     void Corners(FOWMapPos p, int cx, int cy, const FOWFieldData& f) {
@@ -173,6 +179,12 @@ struct Case {
 
 class FogReference : public testing::TestWithParam<Case> {};
 
+std::string CaseName(const testing::TestParamInfo<Case>& info) {
+    const char* names[] = {"Accurate", "Simple", "Circular"};
+    return std::string(names[static_cast<int>(info.param.type)]) + "_" + std::to_string(info.param.density) +
+           (info.param.pregenerated ? "_authored" : "_plain");
+}
+
 TEST_P(FogReference, RandomMapsLightTheSameCells) {
     const Case c = GetParam();
     std::mt19937 rng(1234 + static_cast<int>(c.type) * 100 + c.density);
@@ -210,6 +222,13 @@ TEST_P(FogReference, RandomMapsLightTheSameCells) {
             const float px = begin.x + xSize * (static_cast<float>(rng() % 1200) / 1000.0f - 0.1f);
             const float py = begin.y + ySize * (static_cast<float>(rng() % 1200) / 1000.0f - 0.1f);
             fields.emplace_back(FOWVector3{px, py, 0}, static_cast<float>(rng() % 200) / 10.0f);
+            // Now and then a radius the fill must survive: none, endless, or a square below zero.
+            if (c.type != FogMaskType::Circular && rng() % 8 == 0) {
+                const float odd[] = {std::numeric_limits<float>::quiet_NaN(),
+                                     std::numeric_limits<float>::infinity(), -1.0f};
+                fields.back().radius = odd[rng() % 3];
+                fields.back().radiusSquare = fields.back().radius < 0 ? -1.0f : fields.back().radius;
+            }
         }
         std::vector<FOWFieldData*> list;
         for (auto& f : fields) {
@@ -234,6 +253,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Case{FogMaskType::AccurateFOV, 0, false}, Case{FogMaskType::AccurateFOV, 15, false},
                     Case{FogMaskType::AccurateFOV, 40, true}, Case{FogMaskType::BasicFOV, 0, false},
                     Case{FogMaskType::BasicFOV, 15, true}, Case{FogMaskType::BasicFOV, 40, false},
-                    Case{FogMaskType::Circular, 20, false}));
+                    Case{FogMaskType::Circular, 20, false}),
+    CaseName);
 
 }  // namespace

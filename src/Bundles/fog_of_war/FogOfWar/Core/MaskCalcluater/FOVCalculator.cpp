@@ -56,6 +56,7 @@ FOVCalculator::FOVCalculator() = default;
 void FOVCalculator::Release() {
     m_Queue = {};
     m_Arrives = {};
+    m_Reach = {};
     m_Released = true;
 }
 
@@ -71,9 +72,11 @@ void FOVCalculator::Prepare(int width, int height) {
         m_Queue.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) + 4);
         m_Generation = 0;
     }
-    if (++m_Generation == kFrame) {
+    // Two stamps per calculation, the arrived and the fence; neither may reach the frame's.
+    m_Generation += 2;
+    if (m_Generation >= kFrame - 1) {
         for (int y = 0; y < height; ++y) std::fill_n(&m_Arrives[Padded(0, y)], width, 0u);
-        m_Generation = 1;
+        m_Generation = 2;
     }
 }
 
@@ -115,13 +118,41 @@ void FOVCalculator::PrepareReach(const FOWMap& map, float radiusSq) {
     if (m_Reach.back() >= 0) m_Reach.push_back(-1);
 }
 
+// The cells within the radius are one run per row, so those outside it that the fill could step onto
+// are, per row, the cell past the run's end and the cells under the longer runs of the rows beside it.
+// The centre counts as within even when the radius is below zero, as it is always lit.
+void FOVCalculator::Fence(int cx, int cy) {
+    const auto last = static_cast<std::int64_t>(m_Reach.size()) - 1;
+    const auto reachOf = [&](std::int64_t a) {
+        const std::int64_t r = m_Reach[static_cast<std::size_t>(std::min(a, last))];
+        return a == 0 ? std::max<std::int64_t>(r, 0) : r;
+    };
+    const std::uint32_t fence = m_Generation + 1;
+    // Past the table's last row (the first with no cell within) nothing is within; one more row covers a
+    // centre that is within only by that rule.
+    for (std::int64_t a = 0; a <= std::max<std::int64_t>(last, 1); ++a) {
+        const std::int64_t lo = reachOf(a) + 1;
+        const std::int64_t hi = std::max({lo, reachOf(a == 0 ? 1 : a - 1), reachOf(a + 1)});
+        FenceRow(cy - a, cx, lo, hi, fence);
+        if (a > 0) FenceRow(cy + a, cx, lo, hi, fence);
+    }
+}
+
+void FOVCalculator::FenceRow(std::int64_t y, std::int64_t cx, std::int64_t lo, std::int64_t hi,
+                             std::uint32_t fence) {
+    if (y < 0 || y >= m_Height) return;
+    const std::int64_t right = std::min<std::int64_t>(cx + hi, m_Width - 1);
+    for (std::int64_t x = cx + lo; x <= right; ++x) m_Arrives[Padded(x, y)] = fence;
+    const std::int64_t left = std::max<std::int64_t>(cx - hi, 0);
+    for (std::int64_t x = left; x <= cx - lo; ++x) m_Arrives[Padded(x, y)] = fence;
+}
+
 template <class Blocked>
 void FOVCalculator::Flood(FOWMap& map, const FOWFieldData& field, int cx, int cy, const Blocked& blocked) {
     if (blocked(cx, cy)) return;
     Prepare(map.texWidth(), map.texHeight());
     PrepareReach(map, field.radiusSquare);
-    const std::int32_t* reach = m_Reach.data();
-    const auto lastRow = static_cast<std::int64_t>(m_Reach.size() - 1);
+    Fence(cx, cy);
     const std::uint32_t generation = m_Generation;
     FOWMapPos* queue = m_Queue.data();
     std::uint32_t* stamps = m_Arrives.data();
@@ -130,15 +161,13 @@ void FOVCalculator::Flood(FOWMap& map, const FOWFieldData& field, int cx, int cy
     queue[tail++] = FOWMapPos(cx, cy);
     Arrive(Padded(cx, cy));
 
-    // One neighbour at a padded index: taken when on the grid (the frame never is), within the radius and
-    // not yet arrived.
-    const auto visit = [&](std::size_t padded, int x, int y, bool within) {
-        if (!within || stamps[padded] >= generation) return;
+    // One neighbour at a padded index: taken unless arrived, fenced off or off the grid.
+    const auto visit = [&](std::size_t padded, int x, int y) {
+        if (stamps[padded] >= generation) return;
         stamps[padded] = generation;
         queue[tail++] = FOWMapPos(x, y);
     };
-    const auto reachAt = [&](std::int64_t y) { return reach[std::min(std::abs(y - cy), lastRow)]; };
-    const std::int64_t row = m_PadWidth;
+    const auto row = static_cast<std::size_t>(m_PadWidth);
     while (head < tail) {
         const FOWMapPos p = queue[head++];
         if (blocked(p.x, p.y)) {
@@ -147,12 +176,10 @@ void FOVCalculator::Flood(FOWMap& map, const FOWFieldData& field, int cx, int cy
             continue;
         }
         const std::size_t at = Padded(p.x, p.y);
-        const std::int64_t dx = std::abs(static_cast<std::int64_t>(p.x) - cx);
-        const std::int64_t across = reachAt(p.y);
-        visit(at - 1, p.x - 1, p.y, std::abs(static_cast<std::int64_t>(p.x) - 1 - cx) <= across);
-        visit(at - row, p.x, p.y - 1, dx <= reachAt(static_cast<std::int64_t>(p.y) - 1));
-        visit(at + 1, p.x + 1, p.y, std::abs(static_cast<std::int64_t>(p.x) + 1 - cx) <= across);
-        visit(at + row, p.x, p.y + 1, dx <= reachAt(static_cast<std::int64_t>(p.y) + 1));
+        visit(at - 1, p.x - 1, p.y);
+        visit(at - row, p.x, p.y - 1);
+        visit(at + 1, p.x + 1, p.y);
+        visit(at + row, p.x, p.y + 1);
     }
     // Every cell the fill reached is lit; shadow lines only keep cells from being reached.
     FOWMaskTexture& mask = *map.maskTexture();

@@ -18,7 +18,7 @@ public:
     // Whether the last calculation reached or shadowed the cell; meaningless before one.
     bool WasArrived(int index) const {
         if (index < 0 || m_Width <= 0 || index >= m_Width * m_Height) return false;
-        return Arrived(Padded(index % m_Width, index / m_Width));
+        return m_Arrives[Padded(index % m_Width, index / m_Width)] == m_Generation;
     }
 
 protected:
@@ -32,11 +32,14 @@ private:
     bool PreRayCast(const FOWMap& map, FOWMapPos pos, int centX, int centY, const Blocked& blocked) const;
     void Prepare(int width, int height);
     void PrepareReach(const FOWMap& map, float radiusSq);
+    void Fence(int cx, int cy);
+    void FenceRow(std::int64_t y, std::int64_t cx, std::int64_t lo, std::int64_t hi, std::uint32_t fence);
     void SetInvisibleAtPosition(const FOWMap& map, std::int64_t x, std::int64_t y);
 
     // The arrived set as one stamp per cell of the grid with a one-cell frame around it: a cell is in the
-    // set when its stamp is the calculation's generation. The frame holds the largest stamp, so a cell
-    // off the grid reads as arrived and the fill needs no bounds test of its own.
+    // set when its stamp is the calculation's generation. The fill skips every stamp at or above it: the
+    // frame's (the largest stamp, so cells off the grid need no test) and the fence's, generation + 1,
+    // laid on the cells just outside the radius so that the fill needs no distance test either.
     std::size_t Padded(std::int64_t x, std::int64_t y) const {
         return static_cast<std::size_t>((y + 1) * m_PadWidth + (x + 1));
     }
