@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Bundles/fog_of_war/FogOfWar/Core/FOWMap.h"
+
 namespace Oru::FogOfWar {
 
 FOWMaskTexture::FOWMaskTexture(int width, int height)
@@ -17,6 +19,16 @@ void FOWMaskTexture::SetAsVisible(int x, int y) {
     if (!OnGrid(x, y)) return;
     m_MaskCache[Index(x, y)] = 1;
     m_UpdateMark = UpdateMark::Changed;
+}
+
+void FOWMaskTexture::SetAsVisible(const FOWMapPos* cells, std::size_t count) {
+    bool any = false;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!OnGrid(cells[i].x, cells[i].y)) continue;
+        m_MaskCache[Index(cells[i].x, cells[i].y)] = 1;
+        any = true;
+    }
+    if (any) m_UpdateMark = UpdateMark::Changed;
 }
 
 void FOWMaskTexture::MarkAsUpdated() {

@@ -7,6 +7,8 @@
 
 #include "platform/engine/Texture.h"
 
+struct FOWMapPos;
+
 namespace Oru::FogOfWar {
 
 // Visibility store of one grid: calculations set bits, the fold turns them into colours (R explored,
@@ -36,6 +38,9 @@ public:
     int width() const { return m_Width; }
     int height() const { return m_Height; }
     int uploadCount() const { return m_UploadCount; }
+
+    // SetAsVisible for each of count cells, in one call for the calculators' whole result.
+    void SetAsVisible(const FOWMapPos* cells, std::size_t count);
 
 private:
     std::size_t Index(int x, int y) const {

@@ -97,7 +97,11 @@ void FOVCalculator::RealtimeCalculate(const FOWFieldData& field, FOWMap& map) {
 // The distance test depends on |dx| and |dy| alone and never falls as either grows (products of a
 // float by a fixed factor keep their order), so each row's cells within the radius are one run around
 // the centre and the runs only shrink away from it when the cell sizes are finite.
-void FOVCalculator::PrepareReach(const FOWMap& map, float radiusSq) {
+void FOVCalculator::PrepareReach(const FOWMap& map, int cx, int cy, float radiusSq) {
+    m_ReachMap = &map;
+    m_ReachCentX = cx;
+    m_ReachCentY = cy;
+    m_ReachRadiusSq = radiusSq;
     const std::int64_t cap = static_cast<std::int64_t>(m_Width) + 1;
     const auto within = [&](std::int64_t dx, std::int64_t dy) {
         return !(WorldDistanceSq(map, dx, dy, 0, 0) > radiusSq);
@@ -151,7 +155,7 @@ template <class Blocked>
 void FOVCalculator::Flood(FOWMap& map, const FOWFieldData& field, int cx, int cy, const Blocked& blocked) {
     if (blocked(cx, cy)) return;
     Prepare(map.texWidth(), map.texHeight());
-    PrepareReach(map, field.radiusSquare);
+    PrepareReach(map, cx, cy, field.radiusSquare);
     Fence(cx, cy);
     const std::uint32_t generation = m_Generation;
     FOWMapPos* queue = m_Queue.data();
@@ -182,8 +186,8 @@ void FOVCalculator::Flood(FOWMap& map, const FOWFieldData& field, int cx, int cy
         visit(at + row, p.x, p.y + 1);
     }
     // Every cell the fill reached is lit; shadow lines only keep cells from being reached.
-    FOWMaskTexture& mask = *map.maskTexture();
-    for (std::size_t i = 0; i < tail; ++i) mask.SetAsVisible(queue[i].x, queue[i].y);
+    m_ReachMap = nullptr;
+    map.maskTexture()->SetAsVisible(queue, tail);
 }
 
 template <class Blocked>
@@ -217,24 +221,39 @@ void FOVCalculator::SetInvisibleLine(FOWMap& map, std::int64_t beginx, std::int6
     const std::int64_t minorDelta = std::abs(majorX ? dy : dx);
     const std::int64_t majorStep = (majorX ? dx : dy) >= 0 ? 1 : -1;
     const std::int64_t minorStep = (majorX ? dy : dx) >= 0 ? 1 : -1;
-    std::int64_t& major = majorX ? beginx : beginy;
-    std::int64_t& minor = majorX ? beginy : beginx;
-    const std::int64_t majorEnd = majorX ? endx : endy;
+    // Each step moves the major coordinate once and the minor one when the error says so.
+    const std::int64_t majorStepX = majorX ? majorStep : 0;
+    const std::int64_t majorStepY = majorX ? 0 : majorStep;
+    const std::int64_t minorStepX = majorX ? 0 : minorStep;
+    const std::int64_t minorStepY = majorX ? minorStep : 0;
 
+    // The fill's reach table answers the distance test when it was made for this centre and radius.
+    const bool tabled =
+        m_ReachMap == &map && m_ReachCentX == centX && m_ReachCentY == centY && m_ReachRadiusSq == rsq;
+    const std::int32_t* reach = m_Reach.data();
+    const auto last = static_cast<std::int64_t>(m_Reach.size()) - 1;
+    const auto within = [&](std::int64_t x, std::int64_t y) {
+        if (!tabled) return !(WorldDistanceSq(map, x, y, centX, centY) > rsq);
+        return std::abs(x - centX) <= reach[std::min(std::abs(y - centY), last)];
+    };
     SetInvisibleAtPosition(map, beginx, beginy);
+    std::int64_t x = beginx;
+    std::int64_t y = beginy;
     std::int64_t err = 2 * minorDelta - majorDelta;
-    while (major != majorEnd) {
-        major += majorStep;
+    // The major coordinate reaches the end's after majorDelta steps.
+    for (std::int64_t step = 0; step < majorDelta; ++step) {
+        x += majorStepX;
+        y += majorStepY;
         if (err >= 0) {
-            minor += minorStep;
+            x += minorStepX;
+            y += minorStepY;
             err += 2 * (minorDelta - majorDelta);
         } else {
             err += 2 * minorDelta;
         }
-        if (WorldDistanceSq(map, beginx, beginy, centX, centY) > rsq) return;
         // Both coordinates move away monotonically: a line that has left the grid never comes back.
-        if (!map.OnGrid(beginx, beginy)) return;
-        SetInvisibleAtPosition(map, beginx, beginy);
+        if (!map.OnGrid(x, y) || !within(x, y)) return;
+        Arrive(Padded(x, y));
     }
 }
 

@@ -31,7 +31,7 @@ private:
     template <class Blocked>
     bool PreRayCast(const FOWMap& map, FOWMapPos pos, int centX, int centY, const Blocked& blocked) const;
     void Prepare(int width, int height);
-    void PrepareReach(const FOWMap& map, float radiusSq);
+    void PrepareReach(const FOWMap& map, int cx, int cy, float radiusSq);
     void Fence(int cx, int cy);
     void FenceRow(std::int64_t y, std::int64_t cx, std::int64_t lo, std::int64_t hi, std::uint32_t fence);
     void SetInvisibleAtPosition(const FOWMap& map, std::int64_t x, std::int64_t y);
@@ -52,6 +52,11 @@ private:
     // Per row distance |dy| from the centre, the largest |dx| within the radius (-1: none); rows past
     // the last entry have none.
     std::vector<std::int32_t> m_Reach;
+    // What the reach table was made for; no map outside a calculation.
+    const FOWMap* m_ReachMap = nullptr;
+    int m_ReachCentX = 0;
+    int m_ReachCentY = 0;
+    float m_ReachRadiusSq = 0;
     std::uint32_t m_Generation = 0;
     std::int64_t m_PadWidth = 0;
     int m_Width = 0;
