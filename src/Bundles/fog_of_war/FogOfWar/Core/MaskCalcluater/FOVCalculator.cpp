@@ -241,18 +241,19 @@ void FOVCalculator::SetInvisibleLine(FOWMap& map, std::int64_t beginx, std::int6
     std::int64_t y = beginy;
     std::int64_t err = 2 * minorDelta - majorDelta;
     // The major coordinate reaches the end's after majorDelta steps.
+    // Selects rather than a branch for the minor step, whose pattern along a slanted line is irregular.
+    const std::int64_t errMinor = 2 * (minorDelta - majorDelta);
+    const std::int64_t errMajor = 2 * minorDelta;
+    const auto width = static_cast<std::uint64_t>(m_Width);
+    const auto height = static_cast<std::uint64_t>(m_Height);
     for (std::int64_t step = 0; step < majorDelta; ++step) {
-        x += majorStepX;
-        y += majorStepY;
-        if (err >= 0) {
-            x += minorStepX;
-            y += minorStepY;
-            err += 2 * (minorDelta - majorDelta);
-        } else {
-            err += 2 * minorDelta;
-        }
+        const bool minor = err >= 0;
+        x += majorStepX + (minor ? minorStepX : 0);
+        y += majorStepY + (minor ? minorStepY : 0);
+        err += minor ? errMinor : errMajor;
         // Both coordinates move away monotonically: a line that has left the grid never comes back.
-        if (!map.OnGrid(x, y) || !within(x, y)) return;
+        if (static_cast<std::uint64_t>(x) >= width || static_cast<std::uint64_t>(y) >= height) return;
+        if (!within(x, y)) return;
         Arrive(Padded(x, y));
     }
 }
