@@ -57,6 +57,8 @@ void FOVCalculator::Release() {
     m_Queue = {};
     m_Arrives = {};
     m_Reach = {};
+    m_Width = 0;
+    m_Height = 0;
     m_Released = true;
 }
 
@@ -68,8 +70,6 @@ void FOVCalculator::Prepare(int width, int height) {
         m_Arrives.assign(static_cast<std::size_t>(m_PadWidth * (static_cast<std::int64_t>(height) + 2)),
                          kFrame);
         for (int y = 0; y < height; ++y) std::fill_n(&m_Arrives[Padded(0, y)], width, 0u);
-        // Room for every cell once, and for the neighbours written past the end before they count.
-        m_Queue.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) + 4);
         m_Generation = 0;
     }
     // Two stamps per calculation, the arrived and the fence; neither may reach the frame's.
@@ -120,6 +120,14 @@ void FOVCalculator::PrepareReach(const FOWMap& map, int cx, int cy, float radius
         if (reach < 0 && finite) break;
     }
     if (m_Reach.back() >= 0) m_Reach.push_back(-1);
+
+    // The fill enqueues each cell once and only the centre and cells within: room for the runs' cells.
+    std::size_t room = 1;
+    for (std::size_t a = 0; a < m_Reach.size(); ++a) {
+        if (m_Reach[a] >= 0) room += (a == 0 ? 1 : 2) * (2 * static_cast<std::size_t>(m_Reach[a]) + 1);
+    }
+    room = std::min(room, static_cast<std::size_t>(m_Width) * static_cast<std::size_t>(m_Height));
+    if (m_Queue.size() < room) m_Queue.resize(room);
 }
 
 // The cells within the radius are one run per row, so those outside it that the fill could step onto

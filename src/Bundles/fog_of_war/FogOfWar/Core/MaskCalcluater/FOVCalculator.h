@@ -17,7 +17,7 @@ public:
     virtual void RayCast(FOWMap& map, FOWMapPos pos, int centX, int centY, const FOWFieldData& field) = 0;
     // Whether the last calculation reached or shadowed the cell; meaningless before one.
     bool WasArrived(int index) const {
-        if (index < 0 || m_Width <= 0 || index >= m_Width * m_Height) return false;
+        if (m_Arrives.empty() || m_Width <= 0 || index < 0 || index / m_Width >= m_Height) return false;
         return m_Arrives[Padded(index % m_Width, index / m_Width)] == m_Generation;
     }
 
