@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Bundles/fog_of_war/FogOfWar/Core/FOWMap.h"
-
 namespace Oru::FogOfWar {
 
 namespace {
@@ -28,23 +26,6 @@ void FOWMaskTexture::SetAsVisible(int x, int y) {
     if (!OnGrid(x, y)) return;
     m_MaskCache[Index(x, y)] = 1;
     m_UpdateMark = UpdateMark::Changed;
-}
-
-void FOWMaskTexture::SetAsVisible(const FOWMapPos* cells, std::size_t count) {
-    // Locals, since byte stores could otherwise alias the vector and the sizes and force reloads.
-    std::uint8_t* bits = m_MaskCache.data();
-    const auto width = static_cast<unsigned>(m_Width);
-    const auto height = static_cast<unsigned>(m_Height);
-    bool any = false;
-    for (std::size_t i = 0; i < count; ++i) {
-        // Unsigned compares take negative coordinates as off the grid too.
-        const auto x = static_cast<unsigned>(cells[i].x);
-        const auto y = static_cast<unsigned>(cells[i].y);
-        if (x >= width || y >= height) continue;
-        bits[x + static_cast<std::size_t>(y) * width] = 1;
-        any = true;
-    }
-    if (any) m_UpdateMark = UpdateMark::Changed;
 }
 
 void FOWMaskTexture::MarkAsUpdated() {
