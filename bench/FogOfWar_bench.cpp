@@ -20,7 +20,6 @@
 #include <optional>
 #include <random>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "Bundles/fog_of_war/FogOfWar/Core/FOWMap.h"

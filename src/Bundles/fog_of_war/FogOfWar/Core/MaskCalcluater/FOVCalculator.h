@@ -43,7 +43,6 @@ private:
     std::size_t Padded(std::int64_t x, std::int64_t y) const {
         return static_cast<std::size_t>((y + 1) * m_PadWidth + (x + 1));
     }
-    bool Arrived(std::size_t padded) const { return m_Arrives[padded] >= m_Generation; }
     void Arrive(std::size_t padded) { m_Arrives[padded] = m_Generation; }
 
     // Every cell the fill has enqueued, in order; the queue is the stretch from the head to the end.
