@@ -1,6 +1,6 @@
 // Cost of a 1024 × 1024 blit: a copy without material (bilinear sampling of a 512 × 512 source) and a
-// registered kernel pass, each with 1 thread (the floor) and with the pool's default thread count. Prints
-// the time, pixels per second and the allocations per blit (counted by this binary's operator new).
+// registered kernel pass, each with 1 thread (the floor), 4 threads and the pool's default thread count.
+// Prints the time, pixels per second and the allocations per blit (counted by this binary's operator new).
 //
 //   RenderBlit_bench [benchmark flags]
 
@@ -44,8 +44,10 @@ void BM_Blit(benchmark::State& state) {
 BENCHMARK(BM_Blit)
     ->ArgNames({"kernel", "threads"})
     ->Args({0, 1})
+    ->Args({0, 4})
     ->Args({0, 0})
     ->Args({1, 1})
+    ->Args({1, 4})
     ->Args({1, 0})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -1,5 +1,6 @@
 #include "platform/engine/Shader.h"
 
+#include <functional>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -18,14 +19,31 @@ PropertyTable& Table() {
     return table;
 }
 
-}  // namespace
+struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+};
 
-int Shader::PropertyToID(std::string_view name) {
+// Ids live as long as the process, so each thread may keep the ones it has asked for: kernels that read
+// a property by name for every pixel then never meet on the shared table's lock.
+using KnownIds = std::unordered_map<std::string, int, NameHash, std::equal_to<>>;
+
+int SharedId(std::string_view name) {
     auto& t = Table();
     const std::lock_guard lock(t.mutex);
     const auto [it, added] = t.ids.try_emplace(std::string(name), static_cast<int>(t.names.size()) + 1);
     if (added) t.names.emplace_back(name);
     return it->second;
+}
+
+}  // namespace
+
+int Shader::PropertyToID(std::string_view name) {
+    thread_local KnownIds known;
+    if (const auto it = known.find(name); it != known.end()) return it->second;
+    const int id = SharedId(name);
+    known.emplace(name, id);
+    return id;
 }
 
 std::string Shader::PropertyName(int id) {

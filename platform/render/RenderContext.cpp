@@ -1,5 +1,8 @@
 #include "platform/render/RenderContext.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <exception>
 #include <map>
 #include <memory>
 #include <optional>
@@ -30,23 +33,46 @@ TemporaryPool& Pool() {
     return *pool;
 }
 
+// Bands of whole rows a few per thread: each task writes one contiguous stretch of the target (no two
+// threads on one cache line but at a band's edge) and a slow band still leaves the others to share.
+constexpr int kBandsPerThread = 4;
+
+void RunRow(const ShaderPass& pass, PassInput& in, PixelBuffer& out, int width, float w) {
+    if (pass.row) {
+        in.x = 0;
+        in.uv.x = 0.5f / w;
+        pass.row(in, out);
+        return;
+    }
+    for (int x = 0; x < width; ++x) {
+        in.x = x;
+        in.uv.x = (static_cast<float>(x) + 0.5f) / w;
+        out.SetPixel(in.x, in.y, pass.pixel(in));
+    }
+}
+
 void RunPixels(const ShaderPass& pass, const PassInput& base, PixelBuffer& out) {
-    const float w = static_cast<float>(out.width());
-    const float h = static_cast<float>(out.height());
-    ThreadPool::ParallelFor(out.height(), [&](int y) {
+    const int height = out.height();
+    const int width = out.width();
+    const float w = static_cast<float>(width);
+    const float h = static_cast<float>(height);
+    const int bands = std::min(height, std::max(1, ThreadPool::ThreadCount() * kBandsPerThread));
+    ThreadPool::ParallelFor(bands, [&](int band) {
+        const int y0 = static_cast<int>(static_cast<int64_t>(height) * band / bands);
+        const int y1 = static_cast<int>(static_cast<int64_t>(height) * (band + 1) / bands);
         PassInput in = base;
-        in.y = y;
-        in.uv.y = (static_cast<float>(y) + 0.5f) / h;
-        if (pass.row) {
-            in.uv.x = 0.5f / w;
-            pass.row(in, out);
-            return;
+        // A row that throws leaves the rest of its band to run, as every other row does.
+        std::exception_ptr failed;
+        for (int y = y0; y < y1; ++y) {
+            in.y = y;
+            in.uv.y = (static_cast<float>(y) + 0.5f) / h;
+            try {
+                RunRow(pass, in, out, width, w);
+            } catch (...) {
+                if (!failed) failed = std::current_exception();
+            }
         }
-        for (int x = 0; x < out.width(); ++x) {
-            in.x = x;
-            in.uv.x = (static_cast<float>(x) + 0.5f) / w;
-            out.SetPixel(x, y, pass.pixel(in));
-        }
+        if (failed) std::rethrow_exception(failed);
     });
 }
 

@@ -7,6 +7,15 @@
 
 namespace Oru::FogOfWar {
 
+namespace {
+// A channel clamped to 0..1 and rounded half away from zero to 0..255 (NaN reads as 0). The half is
+// added in double, where the sum is exact, so the result is lround's without a library call per channel.
+std::uint8_t ToByte(float v) {
+    const float clamped = v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f;
+    return static_cast<std::uint8_t>(static_cast<double>(clamped * 255.0f) + 0.5);
+}
+}  // namespace
+
 FOWMaskTexture::FOWMaskTexture(int width, int height)
     : m_Width(std::max(width, 0)), m_Height(std::max(height, 0)) {
     const auto cells = static_cast<std::size_t>(m_Width) * static_cast<std::size_t>(m_Height);
@@ -26,13 +35,17 @@ void FOWMaskTexture::MarkAsUpdated() {
         m_UpdateMark = UpdateMark::EndUpdate;
         return;
     }
-    for (std::size_t i = 0; i < m_ColorBuffer.size(); ++i) {
-        Color& c = m_ColorBuffer[i];
-        c[0] = std::min(1.0f, std::max(0.0f, c[0] + c[1]));
-        c[2] = c[1];
-        c[1] = m_MaskCache[i] != 0 ? 1.0f : 0.0f;
-        m_MaskCache[i] = 0;
+    // Pointers in locals: the byte reads could otherwise alias the vectors and force reloads per cell.
+    Color* colors = m_ColorBuffer.data();
+    std::uint8_t* bits = m_MaskCache.data();
+    const std::size_t cells = m_ColorBuffer.size();
+    for (std::size_t i = 0; i < cells; ++i) {
+        const float visible = colors[i][1];
+        colors[i][0] = std::min(1.0f, std::max(0.0f, colors[i][0] + visible));
+        colors[i][2] = visible;
+        colors[i][1] = bits[i] != 0 ? 1.0f : 0.0f;
     }
+    std::fill_n(bits, cells, std::uint8_t{0});
 }
 
 bool FOWMaskTexture::IsVisible(int x, int y) const {
@@ -58,11 +71,10 @@ bool FOWMaskTexture::RefreshTexture() {
         m_MaskTexture->filterMode = render::FilterMode::Bilinear;
     }
     m_Pixels.resize(m_ColorBuffer.size() * 3);
+    const Color* colors = m_ColorBuffer.data();
+    std::uint8_t* pixels = m_Pixels.data();
     for (std::size_t i = 0; i < m_ColorBuffer.size(); ++i) {
-        for (std::size_t ch = 0; ch < 3; ++ch) {
-            const float v = std::clamp(m_ColorBuffer[i][ch], 0.0f, 1.0f);
-            m_Pixels[i * 3 + ch] = static_cast<std::uint8_t>(std::lround(v * 255.0f));
-        }
+        for (std::size_t ch = 0; ch < 3; ++ch) pixels[i * 3 + ch] = ToByte(colors[i][ch]);
     }
     render::PixelBuffer& target = m_MaskTexture->pixels();
     for (int y = 0; y < m_Height; ++y) {

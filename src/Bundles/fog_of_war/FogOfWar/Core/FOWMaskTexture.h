@@ -40,6 +40,25 @@ public:
     int height() const { return m_Height; }
     int uploadCount() const { return m_UploadCount; }
 
+    // SetAsVisible for each of count cells (anything with x and y), in one call for a calculator's result.
+    template <class Cell>
+    void SetAsVisible(const Cell* cells, std::size_t count) {
+        // Locals, since byte stores could otherwise alias the vector and the sizes and force reloads.
+        std::uint8_t* bits = m_MaskCache.data();
+        const auto width = static_cast<unsigned>(m_Width);
+        const auto height = static_cast<unsigned>(m_Height);
+        bool any = false;
+        for (std::size_t i = 0; i < count; ++i) {
+            // Unsigned compares take negative coordinates as off the grid too.
+            const auto x = static_cast<unsigned>(cells[i].x);
+            const auto y = static_cast<unsigned>(cells[i].y);
+            if (x >= width || y >= height) continue;
+            bits[x + static_cast<std::size_t>(y) * width] = 1;
+            any = true;
+        }
+        if (any) m_UpdateMark = UpdateMark::Changed;
+    }
+
 private:
     std::size_t Index(int x, int y) const {
         return static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * static_cast<std::size_t>(m_Width);

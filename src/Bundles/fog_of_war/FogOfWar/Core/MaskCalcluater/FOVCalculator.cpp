@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <typeinfo>
 
 namespace Oru::FogOfWar {
 
@@ -25,12 +26,28 @@ std::int64_t TruncCells(float v) {
     return static_cast<std::int64_t>(std::clamp(std::trunc(v), -kLimit, kLimit));
 }
 
-int CellIndex(const FOWMap& map, std::int64_t x, std::int64_t y) {
-    return static_cast<int>(x + y * map.texWidth());
-}
+constexpr std::uint32_t kFrame = std::numeric_limits<std::uint32_t>::max();
 
-bool Blocked(const FOWMap& map, int x, int y) {
-    return map.mapData() != nullptr && (*map.mapData())(x, y);
+// Obstacle readers for the fill: the two data types of the grid are read without a virtual call.
+struct OpenEverywhere {
+    bool operator()(int, int) const { return false; }
+};
+struct PlainData {
+    const FOWMapData& data;
+    bool operator()(int x, int y) const { return data.FOWMapData::operator()(x, y); }
+};
+struct AuthoredData {
+    const FOWPregenerationMapData& data;
+    bool operator()(int x, int y) const { return data.FOWPregenerationMapData::operator()(x, y); }
+};
+struct AnyData {
+    const IFOWMapData& data;
+    bool operator()(int x, int y) const { return data(x, y); }
+};
+
+template <class Blocked>
+bool IsVisible(const FOWMap& map, std::int64_t x, std::int64_t y, const Blocked& blocked) {
+    return map.OnGrid(x, y) && !blocked(static_cast<int>(x), static_cast<int>(y));
 }
 }  // namespace
 
@@ -39,63 +56,151 @@ FOVCalculator::FOVCalculator() = default;
 void FOVCalculator::Release() {
     m_Queue = {};
     m_Arrives = {};
+    m_Reach = {};
+    m_Width = 0;
+    m_Height = 0;
     m_Released = true;
+}
+
+void FOVCalculator::Prepare(int width, int height) {
+    if (width != m_Width || height != m_Height || m_Arrives.empty()) {
+        m_Width = width;
+        m_Height = height;
+        m_PadWidth = static_cast<std::int64_t>(width) + 2;
+        m_Arrives.assign(static_cast<std::size_t>(m_PadWidth * (static_cast<std::int64_t>(height) + 2)),
+                         kFrame);
+        for (int y = 0; y < height; ++y) std::fill_n(&m_Arrives[Padded(0, y)], width, 0u);
+        m_Generation = 0;
+    }
+    // Two stamps per calculation, the arrived and the fence; neither may reach the frame's.
+    m_Generation += 2;
+    if (m_Generation >= kFrame - 1) {
+        for (int y = 0; y < height; ++y) std::fill_n(&m_Arrives[Padded(0, y)], width, 0u);
+        m_Generation = 2;
+    }
 }
 
 void FOVCalculator::RealtimeCalculate(const FOWFieldData& field, FOWMap& map) {
     if (m_Released) return;
     const int cx = map.CellX(field.position.x);
     const int cy = map.CellY(field.position.y);
-    if (!map.OnGrid(cx, cy) || Blocked(map, cx, cy)) return;
+    if (!map.OnGrid(cx, cy)) return;
+    const IFOWMapData* data = map.mapData();
+    if (data == nullptr) return Flood(map, field, cx, cy, OpenEverywhere{});
+    if (typeid(*data) == typeid(FOWMapData))
+        return Flood(map, field, cx, cy, PlainData{static_cast<const FOWMapData&>(*data)});
+    if (typeid(*data) == typeid(FOWPregenerationMapData))
+        return Flood(map, field, cx, cy, AuthoredData{static_cast<const FOWPregenerationMapData&>(*data)});
+    Flood(map, field, cx, cy, AnyData{*data});
+}
 
-    m_Queue.clear();
-    const auto cells = static_cast<std::size_t>(map.texWidth()) * static_cast<std::size_t>(map.texHeight());
-    if (m_Arrives.size() != cells) {
-        m_Arrives.assign(cells, 0);
-        m_Generation = 0;
-    }
-    if (++m_Generation == 0) {
-        std::fill(m_Arrives.begin(), m_Arrives.end(), 0);
-        m_Generation = 1;
-    }
-
-    m_Queue.emplace_back(cx, cy);
-    Arrive(CellIndex(map, cx, cy));
-    map.maskTexture()->SetAsVisible(cx, cy);
-    while (!m_Queue.empty()) {
-        const FOWMapPos p = m_Queue.front();
-        m_Queue.pop_front();
-        if (Blocked(map, p.x, p.y)) {
-            if (PreRayCast(map, p, cx, cy)) {
-                Arrive(CellIndex(map, p.x, p.y));
-                map.maskTexture()->SetAsVisible(p.x, p.y);
-            } else {
-                RayCast(map, p, cx, cy, field);
-            }
+// The distance test depends on |dx| and |dy| alone and never falls as either grows (products of a
+// float by a fixed factor keep their order), so each row's cells within the radius are one run around
+// the centre and the runs only shrink away from it when the cell sizes are finite.
+void FOVCalculator::PrepareReach(const FOWMap& map, int cx, int cy, float radiusSq) {
+    m_ReachMap = &map;
+    m_ReachCentX = cx;
+    m_ReachCentY = cy;
+    m_ReachRadiusSq = radiusSq;
+    const std::int64_t cap = static_cast<std::int64_t>(m_Width) + 1;
+    const auto within = [&](std::int64_t dx, std::int64_t dy) {
+        return !(WorldDistanceSq(map, dx, dy, 0, 0) > radiusSq);
+    };
+    const bool finite = std::isfinite(map.deltaX()) && std::isfinite(map.deltaY());
+    m_Reach.clear();
+    std::int64_t reach = -1;
+    for (std::int64_t dy = 0; dy <= m_Height; ++dy) {
+        if (dy == 0 || !finite) {
+            reach = -1;
+            while (reach < cap && within(reach + 1, dy)) ++reach;
         } else {
-            SetVisibleAtPosition(map, p.x - 1, p.y, cx, cy, field.radiusSquare);
-            SetVisibleAtPosition(map, p.x, p.y - 1, cx, cy, field.radiusSquare);
-            SetVisibleAtPosition(map, p.x + 1, p.y, cx, cy, field.radiusSquare);
-            SetVisibleAtPosition(map, p.x, p.y + 1, cx, cy, field.radiusSquare);
+            while (reach >= 0 && !within(reach, dy)) --reach;
         }
+        m_Reach.push_back(static_cast<std::int32_t>(reach));
+        if (reach < 0 && finite) break;
+    }
+    if (m_Reach.back() >= 0) m_Reach.push_back(-1);
+
+    // The fill enqueues each cell once and only the centre and cells within: room for the runs' cells.
+    std::size_t room = 1;
+    for (std::size_t a = 0; a < m_Reach.size(); ++a) {
+        if (m_Reach[a] >= 0) room += (a == 0 ? 1 : 2) * (2 * static_cast<std::size_t>(m_Reach[a]) + 1);
+    }
+    room = std::min(room, static_cast<std::size_t>(m_Width) * static_cast<std::size_t>(m_Height));
+    if (m_Queue.size() < room) m_Queue.resize(room);
+}
+
+// The cells within the radius are one run per row, so those outside it that the fill could step onto
+// are, per row, the cell past the run's end and the cells under the longer runs of the rows beside it.
+// The centre counts as within even when the radius is below zero, as it is always lit.
+void FOVCalculator::Fence(int cx, int cy) {
+    const auto last = static_cast<std::int64_t>(m_Reach.size()) - 1;
+    const auto reachOf = [&](std::int64_t a) {
+        const std::int64_t r = m_Reach[static_cast<std::size_t>(std::min(a, last))];
+        return a == 0 ? std::max<std::int64_t>(r, 0) : r;
+    };
+    const std::uint32_t fence = m_Generation + 1;
+    // Past the table's last row (the first with no cell within) nothing is within; one more row covers a
+    // centre that is within only by that rule.
+    for (std::int64_t a = 0; a <= std::max<std::int64_t>(last, 1); ++a) {
+        const std::int64_t lo = reachOf(a) + 1;
+        const std::int64_t hi = std::max({lo, reachOf(a == 0 ? 1 : a - 1), reachOf(a + 1)});
+        FenceRow(cy - a, cx, lo, hi, fence);
+        if (a > 0) FenceRow(cy + a, cx, lo, hi, fence);
     }
 }
 
-void FOVCalculator::SetVisibleAtPosition(FOWMap& map, int x, int y, int centX, int centY, float radiusSq) {
-    if (!map.OnGrid(x, y)) return;
-    if (WorldDistanceSq(map, x, y, centX, centY) > radiusSq) return;
-    const int index = CellIndex(map, x, y);
-    if (Arrived(index)) return;
-    Arrive(index);
-    m_Queue.emplace_back(x, y);
-    map.maskTexture()->SetAsVisible(x, y);
+void FOVCalculator::FenceRow(std::int64_t y, std::int64_t cx, std::int64_t lo, std::int64_t hi,
+                             std::uint32_t fence) {
+    if (y < 0 || y >= m_Height) return;
+    const std::int64_t right = std::min<std::int64_t>(cx + hi, m_Width - 1);
+    for (std::int64_t x = cx + lo; x <= right; ++x) m_Arrives[Padded(x, y)] = fence;
+    const std::int64_t left = std::max<std::int64_t>(cx - hi, 0);
+    for (std::int64_t x = left; x <= cx - lo; ++x) m_Arrives[Padded(x, y)] = fence;
 }
 
-bool FOVCalculator::IsVisible(const FOWMap& map, std::int64_t x, std::int64_t y) {
-    return map.OnGrid(x, y) && !Blocked(map, static_cast<int>(x), static_cast<int>(y));
+template <class Blocked>
+void FOVCalculator::Flood(FOWMap& map, const FOWFieldData& field, int cx, int cy, const Blocked& blocked) {
+    if (blocked(cx, cy)) return;
+    Prepare(map.texWidth(), map.texHeight());
+    PrepareReach(map, cx, cy, field.radiusSquare);
+    Fence(cx, cy);
+    const std::uint32_t generation = m_Generation;
+    FOWMapPos* queue = m_Queue.data();
+    std::uint32_t* stamps = m_Arrives.data();
+    std::size_t head = 0;
+    std::size_t tail = 0;
+    queue[tail++] = FOWMapPos(cx, cy);
+    Arrive(Padded(cx, cy));
+
+    // One neighbour at a padded index: taken unless arrived, fenced off or off the grid.
+    const auto visit = [&](std::size_t padded, int x, int y) {
+        if (stamps[padded] >= generation) return;
+        stamps[padded] = generation;
+        queue[tail++] = FOWMapPos(x, y);
+    };
+    const auto row = static_cast<std::size_t>(m_PadWidth);
+    while (head < tail) {
+        const FOWMapPos p = queue[head++];
+        if (blocked(p.x, p.y)) {
+            // A cell inside a wall across the line of sight is lit (it was when reached) and casts nothing.
+            if (!PreRayCast(map, p, cx, cy, blocked)) RayCast(map, p, cx, cy, field);
+            continue;
+        }
+        const std::size_t at = Padded(p.x, p.y);
+        visit(at - 1, p.x - 1, p.y);
+        visit(at - row, p.x, p.y - 1);
+        visit(at + 1, p.x + 1, p.y);
+        visit(at + row, p.x, p.y + 1);
+    }
+    // Every cell the fill reached is lit; shadow lines only keep cells from being reached.
+    m_ReachMap = nullptr;
+    map.maskTexture()->SetAsVisible(queue, tail);
 }
 
-bool FOVCalculator::PreRayCast(const FOWMap& map, FOWMapPos pos, int centX, int centY) const {
+template <class Blocked>
+bool FOVCalculator::PreRayCast(const FOWMap& map, FOWMapPos pos, int centX, int centY,
+                               const Blocked& blocked) const {
     const int dx = pos.x - centX;
     const int dy = pos.y - centY;
     const float k = dx != 0 ? static_cast<float>(dy) / static_cast<float>(dx)
@@ -103,15 +208,16 @@ bool FOVCalculator::PreRayCast(const FOWMap& map, FOWMapPos pos, int centX, int 
                                        : -std::numeric_limits<float>::infinity());
     const std::int64_t x = pos.x;
     const std::int64_t y = pos.y;
-    if (k < -kT2 || k >= kT2) return !IsVisible(map, x + 1, y) && !IsVisible(map, x - 1, y);
-    if (k < -kT1) return !IsVisible(map, x + 1, y + 1) && !IsVisible(map, x - 1, y - 1);
-    if (k < kT1) return !IsVisible(map, x, y + 1) && !IsVisible(map, x, y - 1);
-    return !IsVisible(map, x + 1, y - 1) && !IsVisible(map, x - 1, y + 1);
+    const auto open = [&](std::int64_t nx, std::int64_t ny) { return IsVisible(map, nx, ny, blocked); };
+    if (k < -kT2 || k >= kT2) return !open(x + 1, y) && !open(x - 1, y);
+    if (k < -kT1) return !open(x + 1, y + 1) && !open(x - 1, y - 1);
+    if (k < kT1) return !open(x, y + 1) && !open(x, y - 1);
+    return !open(x + 1, y - 1) && !open(x - 1, y + 1);
 }
 
 void FOVCalculator::SetInvisibleAtPosition(const FOWMap& map, std::int64_t x, std::int64_t y) {
     if (!map.OnGrid(x, y)) return;
-    Arrive(CellIndex(map, x, y));
+    Arrive(Padded(x, y));
 }
 
 void FOVCalculator::SetInvisibleLine(FOWMap& map, std::int64_t beginx, std::int64_t beginy, std::int64_t endx,
@@ -123,24 +229,40 @@ void FOVCalculator::SetInvisibleLine(FOWMap& map, std::int64_t beginx, std::int6
     const std::int64_t minorDelta = std::abs(majorX ? dy : dx);
     const std::int64_t majorStep = (majorX ? dx : dy) >= 0 ? 1 : -1;
     const std::int64_t minorStep = (majorX ? dy : dx) >= 0 ? 1 : -1;
-    std::int64_t& major = majorX ? beginx : beginy;
-    std::int64_t& minor = majorX ? beginy : beginx;
-    const std::int64_t majorEnd = majorX ? endx : endy;
+    // Each step moves the major coordinate once and the minor one when the error says so.
+    const std::int64_t majorStepX = majorX ? majorStep : 0;
+    const std::int64_t majorStepY = majorX ? 0 : majorStep;
+    const std::int64_t minorStepX = majorX ? 0 : minorStep;
+    const std::int64_t minorStepY = majorX ? minorStep : 0;
 
+    // The fill's reach table answers the distance test when it was made for this centre and radius.
+    const bool tabled =
+        m_ReachMap == &map && m_ReachCentX == centX && m_ReachCentY == centY && m_ReachRadiusSq == rsq;
+    const std::int32_t* reach = m_Reach.data();
+    const auto last = static_cast<std::int64_t>(m_Reach.size()) - 1;
+    const auto within = [&](std::int64_t x, std::int64_t y) {
+        if (!tabled) return !(WorldDistanceSq(map, x, y, centX, centY) > rsq);
+        return std::abs(x - centX) <= reach[std::min(std::abs(y - centY), last)];
+    };
     SetInvisibleAtPosition(map, beginx, beginy);
+    std::int64_t x = beginx;
+    std::int64_t y = beginy;
     std::int64_t err = 2 * minorDelta - majorDelta;
-    while (major != majorEnd) {
-        major += majorStep;
-        if (err >= 0) {
-            minor += minorStep;
-            err += 2 * (minorDelta - majorDelta);
-        } else {
-            err += 2 * minorDelta;
-        }
-        if (WorldDistanceSq(map, beginx, beginy, centX, centY) > rsq) return;
+    // The major coordinate reaches the end's after majorDelta steps.
+    // Selects rather than a branch for the minor step, whose pattern along a slanted line is irregular.
+    const std::int64_t errMinor = 2 * (minorDelta - majorDelta);
+    const std::int64_t errMajor = 2 * minorDelta;
+    const auto width = static_cast<std::uint64_t>(m_Width);
+    const auto height = static_cast<std::uint64_t>(m_Height);
+    for (std::int64_t step = 0; step < majorDelta; ++step) {
+        const bool minor = err >= 0;
+        x += majorStepX + (minor ? minorStepX : 0);
+        y += majorStepY + (minor ? minorStepY : 0);
+        err += minor ? errMinor : errMajor;
         // Both coordinates move away monotonically: a line that has left the grid never comes back.
-        if (!map.OnGrid(beginx, beginy)) return;
-        SetInvisibleAtPosition(map, beginx, beginy);
+        if (static_cast<std::uint64_t>(x) >= width || static_cast<std::uint64_t>(y) >= height) return;
+        if (!within(x, y)) return;
+        Arrive(Padded(x, y));
     }
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <utility>
 #include <vector>
 
@@ -18,7 +17,8 @@ public:
     virtual void RayCast(FOWMap& map, FOWMapPos pos, int centX, int centY, const FOWFieldData& field) = 0;
     // Whether the last calculation reached or shadowed the cell; meaningless before one.
     bool WasArrived(int index) const {
-        return index >= 0 && static_cast<std::size_t>(index) < m_Arrives.size() && Arrived(index);
+        if (m_Arrives.empty() || m_Width <= 0 || index < 0 || index / m_Width >= m_Height) return false;
+        return m_Arrives[Padded(index % m_Width, index / m_Width)] == m_Generation;
     }
 
 protected:
@@ -26,17 +26,40 @@ protected:
                           std::int64_t endy, int centX, int centY, float rsq);
 
 private:
-    bool PreRayCast(const FOWMap& map, FOWMapPos pos, int centX, int centY) const;
-    static bool IsVisible(const FOWMap& map, std::int64_t x, std::int64_t y);
-    void SetVisibleAtPosition(FOWMap& map, int x, int y, int centX, int centY, float radiusSq);
+    template <class Blocked>
+    void Flood(FOWMap& map, const FOWFieldData& field, int cx, int cy, const Blocked& blocked);
+    template <class Blocked>
+    bool PreRayCast(const FOWMap& map, FOWMapPos pos, int centX, int centY, const Blocked& blocked) const;
+    void Prepare(int width, int height);
+    void PrepareReach(const FOWMap& map, int cx, int cy, float radiusSq);
+    void Fence(int cx, int cy);
+    void FenceRow(std::int64_t y, std::int64_t cx, std::int64_t lo, std::int64_t hi, std::uint32_t fence);
     void SetInvisibleAtPosition(const FOWMap& map, std::int64_t x, std::int64_t y);
-    // Membership of the arrived set, one stamp per cell: O(1) per test, cleared by a new generation.
-    bool Arrived(int index) const { return m_Arrives[static_cast<std::size_t>(index)] == m_Generation; }
-    void Arrive(int index) { m_Arrives[static_cast<std::size_t>(index)] = m_Generation; }
 
-    std::deque<FOWMapPos> m_Queue;
+    // The arrived set as one stamp per cell of the grid with a one-cell frame around it: a cell is in the
+    // set when its stamp is the calculation's generation. The fill skips every stamp at or above it: the
+    // frame's (the largest stamp, so cells off the grid need no test) and the fence's, generation + 1,
+    // laid on the cells just outside the radius so that the fill needs no distance test either.
+    std::size_t Padded(std::int64_t x, std::int64_t y) const {
+        return static_cast<std::size_t>((y + 1) * m_PadWidth + (x + 1));
+    }
+    void Arrive(std::size_t padded) { m_Arrives[padded] = m_Generation; }
+
+    // Every cell the fill has enqueued, in order; the queue is the stretch from the head to the end.
+    std::vector<FOWMapPos> m_Queue;
     std::vector<std::uint32_t> m_Arrives;
+    // Per row distance |dy| from the centre, the largest |dx| within the radius (-1: none); rows past
+    // the last entry have none.
+    std::vector<std::int32_t> m_Reach;
+    // What the reach table was made for; no map outside a calculation.
+    const FOWMap* m_ReachMap = nullptr;
+    int m_ReachCentX = 0;
+    int m_ReachCentY = 0;
+    float m_ReachRadiusSq = 0;
     std::uint32_t m_Generation = 0;
+    std::int64_t m_PadWidth = 0;
+    int m_Width = 0;
+    int m_Height = 0;
     bool m_Released = false;
 };
 
