@@ -124,16 +124,24 @@ TEST_F(FogDemoSceneTest, ExplorerWalksAndTheFogOpensAroundIt) {
     // 4:3 frame over the camera's 40 × 30 view: one pixel per half unit.
     engine::Camera* camera = engine::Camera::main();
     camera->aspect(4.0f / 3.0f);
-    render::RenderTexture target({80, 60, 24, render::TextureFormat::RGBA32, render::FilterMode::Bilinear});
+    const render::RenderTextureDescriptor frame{80, 60, 24, render::TextureFormat::RGBA32,
+                                                render::FilterMode::Bilinear};
+    // The same view without the fog: what the fog must leave as it is where the explorer sees.
+    render::RenderTexture plain(frame);
+    feature->SetActive(false);
+    renderer.RenderCamera(*camera, plain, false);
+    feature->SetActive(true);
+    render::RenderTexture target(frame);
     renderer.RenderCamera(*camera, target, false);
     ASSERT_TRUE(feature->settings.MainCamera);
-    const glm::vec4 background = camera->backgroundColor;
     const glm::vec4 fogColor = feature->settings.FogOfWarColor;
-    const glm::vec4 near =
-        target.color().GetPixel(static_cast<int>((at.x + 20) * 2), static_cast<int>((at.y + 15) * 2));
+    const int nearX = static_cast<int>((at.x + 20) * 2);
+    const int nearY = static_cast<int>((at.y + 15) * 2);
+    const glm::vec4 near = target.color().GetPixel(nearX, nearY);
+    const glm::vec4 seen = plain.color().GetPixel(nearX, nearY);
     const glm::vec4 far = target.color().GetPixel(75, 55);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_NEAR(near[i], background[i], 2.0f / 255.0f) << i;
+        EXPECT_NEAR(near[i], seen[i], 2.0f / 255.0f) << i;
         EXPECT_NEAR(far[i], fogColor[i], 2.0f / 255.0f) << i;
     }
 }
