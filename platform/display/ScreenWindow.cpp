@@ -3,12 +3,15 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/display/detail/SdlEvents.h"
 #include "platform/display/detail/X11Caption.h"
 #include "platform/engine/Application.h"
+#include "platform/engine/EngineLog.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/MainThread.h"
@@ -95,15 +98,53 @@ struct ScreenWindow::Impl {
     }
 };
 
+namespace {
+
+// An environment value for a one-line message; its control characters shown as "?".
+std::string Quoted(const char* value) {
+    if (value == nullptr) return "unset";
+    std::string text = "'";
+    for (const char* c = value; *c != '\0'; ++c)
+        text += static_cast<unsigned char>(*c) < 0x20 || *c == 0x7F ? '?' : *c;
+    return text + "'";
+}
+
+std::string Displays() {
+    return "DISPLAY " + Quoted(std::getenv("DISPLAY")) + ", WAYLAND_DISPLAY " +
+           Quoted(std::getenv("WAYLAND_DISPLAY"));
+}
+
+}  // namespace
+
 std::unique_ptr<ScreenWindow> ScreenWindow::Open(std::string* error, ScreenSource source) {
     LUNVAR_ASSERT_MAIN_THREAD("ScreenWindow::Open");
     const auto fail = [error](const char* step) -> std::unique_ptr<ScreenWindow> {
-        if (error != nullptr) *error = std::string(step) + ": " + SDL_GetError();
+        if (error != nullptr) *error = std::string(step) + ": " + SDL_GetError() + " (" + Displays() + ")";
         return nullptr;
     };
+    const auto named = [](const char* variable) {
+        const char* value = std::getenv(variable);
+        return value != nullptr && *value != '\0';
+    };
+    // SDL falls back to drivers that show nothing (offscreen, dummy) when no display answers; those only
+    // count when asked for by name.
+    const bool driverAsked = named("SDL_VIDEODRIVER");
+    if (!driverAsked && !named("DISPLAY") && !named("WAYLAND_DISPLAY")) {
+        if (error != nullptr) *error = "no display: DISPLAY and WAYLAND_DISPLAY are not set";
+        return nullptr;
+    }
+    // Only the display server the environment names, so that one that does not answer is one clear error.
+    if (!driverAsked && named("DISPLAY") != named("WAYLAND_DISPLAY"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, named("DISPLAY") ? "x11" : "wayland");
     // The client keeps its own SIGINT and SIGTERM handling.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("cannot start SDL video");
+    const std::string driver = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
+    if (!driverAsked && (driver == "offscreen" || driver == "dummy")) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (error != nullptr) *error = "no display server answered (" + Displays() + ")";
+        return nullptr;
+    }
     auto impl = std::make_unique<Impl>();
     impl->source = std::move(source);
     const int w = std::max(1, engine::Screen::width());
@@ -119,6 +160,10 @@ std::unique_ptr<ScreenWindow> ScreenWindow::Open(std::string* error, ScreenSourc
     impl->windowHeight = h;
     SDL_RenderSetLogicalSize(impl->renderer, w, h);
     impl->FollowCaption();
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(impl->renderer, &info);
+    engine::EngineLog::Log("window " + std::to_string(w) + "x" + std::to_string(h) + " on " + driver + " (" +
+                           (info.name != nullptr ? info.name : "?") + " renderer)");
 
     std::unique_ptr<ScreenWindow> shown(new ScreenWindow(std::move(impl)));
     ScreenWindow* self = shown.get();

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/engine/Application.h"
 #include "platform/engine/Input.h"
@@ -195,13 +196,25 @@ TEST(ScreenWindowOpen, WithoutADisplayIsAClearError) {
     engine::BootOptions options;
     options.dataPath = temp.path();
     engine::Engine::Boot(options);
-    ::setenv("SDL_VIDEODRIVER", "x11", 1);
-    ::setenv("DISPLAY", ":65000", 1);
-    std::string error;
-    auto window = display::ScreenWindow::Open(&error);
-    EXPECT_EQ(window, nullptr);
-    EXPECT_NE(error.find("SDL"), std::string::npos) << error;
-    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    struct Case {
+        const char* display;  // null: unset
+        const char* driver;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {nullptr, nullptr, "no display: DISPLAY and WAYLAND_DISPLAY are not set"},
+        {":65000", nullptr, "cannot start SDL video: "},
+        {":65000", "x11", "cannot start SDL video: "},
+    };
+    ::unsetenv("WAYLAND_DISPLAY");
+    for (const Case& c : cases) {
+        c.display != nullptr ? ::setenv("DISPLAY", c.display, 1) : ::unsetenv("DISPLAY");
+        c.driver != nullptr ? ::setenv("SDL_VIDEODRIVER", c.driver, 1) : ::unsetenv("SDL_VIDEODRIVER");
+        std::string error;
+        EXPECT_EQ(display::ScreenWindow::Open(&error), nullptr) << c.message;
+        EXPECT_EQ(error.rfind(c.message, 0), 0u) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    }
     engine::Engine::Shutdown();
 }
 
