@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -108,10 +109,35 @@ void PreparePersistentFolder(const std::filesystem::path& folder) {
     }
 }
 
+// A scene's file name without ".json": one name inside Scenes/, never a path.
+std::string SceneValue(int argc, const char* const* argv, int& i) {
+    const std::string value(Value(argc, argv, i));
+    const bool control = std::any_of(value.begin(), value.end(), [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return b < 0x20 || b == 0x7F;
+    });
+    if (value.empty() || control || value.find_first_of("/\\") != std::string::npos ||
+        value.find("..") != std::string::npos) {
+        throw std::invalid_argument(
+            "--scene takes a scene's name (no separators, \"..\" or control "
+            "characters), not " +
+            Shown(value));
+    }
+    return value;
+}
+
 }  // namespace
+
+WindowChoice ChooseWindow(const LaunchOptions& options, const char* display, const char* waylandDisplay) {
+    if (options.window) return WindowChoice::Required;
+    if (options.headless) return WindowChoice::None;
+    const auto named = [](const char* v) { return v != nullptr && *v != '\0'; };
+    return named(display) || named(waylandDisplay) ? WindowChoice::IfDisplay : WindowChoice::None;
+}
 
 LaunchOptions ParseLaunchOptions(int argc, const char* const* argv) {
     LaunchOptions options;
+    bool captureEvery = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -138,10 +164,32 @@ LaunchOptions ParseLaunchOptions(int argc, const char* const* argv) {
             options.dataPath = FolderValue(argc, argv, i);
         } else if (arg == "--persistent-data") {
             options.persistentDataFolder = FolderValue(argc, argv, i);
+        } else if (arg == "--capture") {
+            options.captureFolder = FolderValue(argc, argv, i);
+        } else if (arg == "--capture-every") {
+            const auto text = Value(argc, argv, i);
+            int n = 0;
+            const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+            if (ec != std::errc() || end != text.data() + text.size() || n < 1) {
+                throw std::invalid_argument("--capture-every takes a whole number of frames from 1, not " +
+                                            Shown(text));
+            }
+            captureEvery = true;
+            options.captureEvery = n;
+        } else if (arg == "--window") {
+            options.window = true;
+        } else if (arg == "--headless") {
+            options.headless = true;
+        } else if (arg == "--scene") {
+            options.scene = SceneValue(argc, argv, i);
         } else {
             throw std::invalid_argument("unknown option " + Shown(arg));
         }
     }
+    if (captureEvery && !options.captureFolder)
+        throw std::invalid_argument("--capture-every needs --capture DIR");
+    if (options.window && options.headless)
+        throw std::invalid_argument("--window and --headless exclude each other");
     return options;
 }
 
@@ -152,6 +200,11 @@ std::string LaunchUsage() {
            "  --data DIR             the data folder (default: the content folder beside the executable)\n"
            "  --persistent-data DIR  the persistent-data folder (default: $XDG_DATA_HOME/Lunvar or\n"
            "                         ~/.local/share/Lunvar)\n"
+           "  --scene NAME           run the data folder's scene Scenes/NAME.json instead of the launch\n"
+           "  --capture DIR          write the screen of each frame as DIR/frame-000001.png, ...\n"
+           "  --capture-every N      with --capture: only every N-th frame (default 1)\n"
+           "  --window               show the screen in a window (an error when none can be opened)\n"
+           "  --headless             no window, also when DISPLAY or WAYLAND_DISPLAY is set\n"
            "  --editor               run as inside the editor\n"
            "  --help                 show this text\n";
 }
@@ -168,6 +221,14 @@ engine::BootOptions MakeBootOptions(const LaunchOptions& options) {
     boot.platform =
         options.editor ? engine::RuntimePlatform::LinuxEditor : engine::RuntimePlatform::LinuxPlayer;
     CheckDataFolder(boot.dataPath);
+    if (options.scene) {
+        const auto file = boot.dataPath / "Scenes" / (*options.scene + ".json");
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(file, ec)) {
+            throw std::invalid_argument("no scene " + Shown(*options.scene) + " in the data folder (" +
+                                        Shown(file.string()) + ")");
+        }
+    }
     PreparePersistentFolder(boot.persistentDataFolder);
     return boot;
 }

@@ -16,4 +16,13 @@ engine::Scene& LoadLaunchScene() {
     return scene;
 }
 
+engine::Scene& LoadStartScene(const LaunchOptions& options) {
+    if (!options.scene) return LoadLaunchScene();
+    const auto file =
+        std::filesystem::path(engine::Application::dataPath()) / "Scenes" / (*options.scene + ".json");
+    auto& scene = engine::SceneManager::LoadScene(file);
+    engine::EngineLog::Log("scene loaded: " + scene.name());
+    return scene;
+}
+
 }  // namespace lunvar

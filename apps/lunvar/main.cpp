@@ -1,5 +1,6 @@
-// The client: boots the engine on the installed content, loads the launch scene and runs the frame loop
-// until it is interrupted or the application quits.
+// The client: boots the engine on the installed content, loads the launch scene (or the one --scene names)
+// and runs the frame loop until it is interrupted or the application quits, showing the frames in a window
+// when there is a display and writing them as PNG images with --capture.
 
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <string_view>
 
 #include "apps/lunvar/ConsoleEcho.h"
+#include "apps/lunvar/FrameOutputs.h"
 #include "apps/lunvar/LaunchOptions.h"
 #include "apps/lunvar/LaunchProgress.h"
 #include "apps/lunvar/ProgressLine.h"
@@ -64,10 +66,18 @@ int main(int argc, char** argv) {
     engine::EngineLog::SetEchoToTerminal(true);
     std::optional<lunvar::LaunchProgress> progress;
     std::optional<lunvar::ConsoleEcho> echo;
+    std::optional<lunvar::FrameOutputs> outputs;
     try {
         lunvar::RegisterModules();
         engine::Engine::Boot(boot);
-        engine::Scene& scene = lunvar::LoadLaunchScene();
+        try {
+            outputs.emplace(options);
+        } catch (const std::runtime_error& e) {
+            engine::Engine::Shutdown();
+            std::cerr << "lunvar: " << e.what() << "\n";
+            return 2;
+        }
+        engine::Scene& scene = lunvar::LoadStartScene(options);
         // The launch as a headless run shows it: the loading view as one progress line on stdout.
         progress.emplace(
             std::make_unique<lunvar::ProgressLine>(stdout, stderr, ::isatty(STDOUT_FILENO) == 1));
@@ -82,6 +92,7 @@ int main(int argc, char** argv) {
         engine::EngineLog::LogException(e);
         echo.reset();
         progress.reset();
+        outputs.reset();
         engine::Engine::Shutdown();
         return 1;
     }
@@ -90,6 +101,7 @@ int main(int argc, char** argv) {
     echo.reset();
     progress->Finish();
     engine::EngineLog::Log("frame loop stopped after " + std::to_string(frames) + " frames");
+    outputs.reset();
     engine::Engine::Shutdown();
     progress.reset();
     return 0;

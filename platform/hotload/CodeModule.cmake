@@ -11,6 +11,7 @@
 set(LUNVAR_PROGRAM_MODULES
     "Base.dll=lunvar_system:Lib/Base"
     "ClassifiedConsole.dll=lunvar_system:ClassifiedConsole"
+    "Display.dll=lunvar_platform:display"
     "Engine.dll=lunvar_platform:engine"
     "FogOfWar.dll=lunvar_system:Bundles/fog_of_war"
     "Hotload.dll=lunvar_platform:hotload"

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "support/EngineFixture.h"
+#include "support/VirtualDisplay.h"
 
 extern char** environ;
 
@@ -35,9 +36,18 @@ struct Outcome {
 // Runs the program with the arguments and extra environment entries; kills it after a generous deadline.
 Outcome RunProgram(const std::string& program, const std::vector<std::string>& args,
                    const std::vector<std::string>& extraEnvironment = {}) {
+    // An extra entry replaces the inherited one of its name ("NAME=value"); "NAME" alone removes it.
+    const auto nameOf = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
     std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
-    env.insert(env.end(), extraEnvironment.begin(), extraEnvironment.end());
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string entry = *e;
+        const bool replaced = std::any_of(extraEnvironment.begin(), extraEnvironment.end(),
+                                          [&](const std::string& x) { return nameOf(x) == nameOf(entry); });
+        if (!replaced) env.push_back(entry);
+    }
+    for (const auto& x : extraEnvironment) {
+        if (x.find('=') != std::string::npos) env.push_back(x);
+    }
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -96,9 +106,10 @@ Outcome RunProgram(const std::string& program, const std::vector<std::string>& a
 
 class ClientProcess : public ::testing::Test {
 protected:
-    Outcome Client(const std::vector<std::string>& args) {
+    Outcome Client(const std::vector<std::string>& args, std::vector<std::string> environment = {}) {
         // The default persistent-data folder would be the user's own.
-        return RunProgram(LUNVAR_CLIENT, args, {"XDG_DATA_HOME=" + (temp.path() / "xdg").string()});
+        environment.push_back("XDG_DATA_HOME=" + (temp.path() / "xdg").string());
+        return RunProgram(LUNVAR_CLIENT, args, environment);
     }
 
     lunvar::test::TempDir temp;
@@ -158,6 +169,23 @@ INSTANTIATE_TEST_SUITE_P(
         BadArguments{"PersistentDataIsAFile",
                      {"--data", LUNVAR_SOURCE_DIR "/content", "--persistent-data", "@/a-file"},
                      "the persistent-data folder '@/a-file' is not a folder"},
+        BadArguments{"CaptureEveryZero",
+                     {"--capture", "@/f", "--capture-every", "0"},
+                     "--capture-every takes a whole number of frames from 1, not '0'"},
+        BadArguments{
+            "CaptureEveryWithoutCapture", {"--capture-every", "2"}, "--capture-every needs --capture DIR"},
+        BadArguments{"SceneOutsideScenes",
+                     {"--scene", "../Scenes/Launch"},
+                     "--scene takes a scene's name (no separators, \"..\" or control characters), not "
+                     "'../Scenes/Launch'"},
+        BadArguments{"SceneWithControlCharacters",
+                     {"--scene", "Launch\x1b[2J"},
+                     "--scene takes a scene's name (no separators, \"..\" or control characters), not "
+                     "'Launch\\x1b[2J'"},
+        BadArguments{"MissingScene",
+                     {"--data", LUNVAR_SOURCE_DIR "/content", "--scene", "Nowhere"},
+                     "no scene 'Nowhere' in the data folder ('" LUNVAR_SOURCE_DIR
+                     "/content/Scenes/Nowhere.json')"},
         BadArguments{"PersistentDataUnderAFile",
                      {"--data", LUNVAR_SOURCE_DIR "/content", "--persistent-data", "@/a-file/p"},
                      "the persistent-data folder '@/a-file/p' cannot be created: Not a directory"}),
@@ -211,6 +239,83 @@ TEST_F(ClientProcess, InstalledClientFindsItsContent) {
                                     {"XDG_DATA_HOME=" + temp.path().string()});
     EXPECT_EQ(bare.exitCode, 2);
     EXPECT_NE(bare.err.find("no content folder beside the client"), std::string::npos) << bare.err;
+}
+
+// The window on a virtual display of the test's own: asked for, or because DISPLAY is set; never with
+// --headless.
+TEST_F(ClientProcess, WindowOnAVirtualDisplay) {
+    if (!lunvar::test::VirtualDisplay::Installed()) GTEST_SKIP() << "Xvfb is not installed: no window test";
+    const lunvar::test::VirtualDisplay xvfb;
+    ASSERT_TRUE(xvfb.ok()) << xvfb.why();
+    struct Case {
+        std::vector<std::string> args;
+        bool window;
+    };
+    const std::vector<Case> cases = {{{"--window"}, true}, {{}, true}, {{"--headless"}, false}};
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {
+            "--frames", "4", "--dt", "0.05", "--persistent-data", (temp.path() / "p").string()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Outcome outcome = Client(args, {"DISPLAY=" + xvfb.name(), "WAYLAND_DISPLAY"});
+        const std::string shown = c.args.empty() ? "(DISPLAY only)" : c.args[0];
+        EXPECT_EQ(outcome.exitCode, 0) << shown << outcome.err;
+        EXPECT_EQ(outcome.err.find("window 1280x720 on x11") != std::string::npos, c.window)
+            << shown << outcome.err;
+        EXPECT_NE(outcome.err.find("frame loop stopped after 4 frames"), std::string::npos) << outcome.err;
+        EXPECT_EQ(outcome.err.find("[Error]"), std::string::npos) << outcome.err;
+    }
+}
+
+TEST_F(ClientProcess, NoDisplayIsAnErrorWithWindowAndHeadlessWithout) {
+    const std::vector<std::string> noDisplay = {"DISPLAY=:65000", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+    const std::vector<std::string> args = {
+        "--frames", "2", "--dt", "0.05", "--persistent-data", (temp.path() / "p").string()};
+    std::vector<std::string> window = args;
+    window.push_back("--window");
+    const Outcome refused = Client(window, noDisplay);
+    EXPECT_EQ(refused.exitCode, 2) << refused.err;
+    EXPECT_EQ(refused.err.rfind("lunvar: cannot open a window: ", 0), 0u) << refused.err;
+    EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1) << refused.err;
+    EXPECT_NE(refused.err.find("':65000'"), std::string::npos) << refused.err;
+
+    const Outcome headless = Client(args, noDisplay);
+    EXPECT_EQ(headless.exitCode, 0) << headless.err;
+    EXPECT_NE(headless.err.find("[Log] no window ("), std::string::npos) << headless.err;
+    EXPECT_NE(headless.err.find("frame loop stopped after 2 frames"), std::string::npos) << headless.err;
+
+    // Nothing names a display: not even tried.
+    std::vector<std::string> unset = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+    const Outcome plain = Client(args, unset);
+    EXPECT_EQ(plain.exitCode, 0) << plain.err;
+    EXPECT_EQ(plain.err.find("window"), std::string::npos) << plain.err;
+}
+
+TEST_F(ClientProcess, SceneOptionRunsThatSceneWithFramesAndDt) {
+    const fs::path data = temp.path() / "content";
+    fs::copy(fs::path(LUNVAR_SOURCE_DIR) / "content", data, fs::copy_options::recursive);
+    std::ofstream(data / "Scenes" / "場景 Plain.json") << R"({"name": "Plain", "objects": []})";
+    const Outcome outcome =
+        Client({"--data", data.string(), "--persistent-data", (temp.path() / "p").string(), "--scene",
+                "場景 Plain", "--frames", "3", "--dt", "0.25", "--headless"});
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+    EXPECT_NE(outcome.err.find("scene loaded: Plain"), std::string::npos) << outcome.err;
+    EXPECT_EQ(outcome.err.find("launch scene loaded"), std::string::npos) << outcome.err;
+    EXPECT_NE(outcome.err.find("frame loop stopped after 3 frames"), std::string::npos) << outcome.err;
+}
+
+// The capture writes only frames due; how many there are depends on the pipeline having drawn a screen.
+TEST_F(ClientProcess, CaptureWritesOnlyDueFramesAndNoErrors) {
+    const fs::path frames = temp.path() / "frames";
+    const Outcome outcome =
+        Client({"--frames", "5", "--dt", "0.05", "--persistent-data", (temp.path() / "p").string(),
+                "--headless", "--capture", frames.string(), "--capture-every", "2"});
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+    EXPECT_EQ(outcome.err.find("frame capture"), std::string::npos) << outcome.err;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(frames, ec)) {
+        const std::string name = e.path().filename().string();
+        EXPECT_TRUE(name == "frame-000002.png" || name == "frame-000004.png") << name;
+    }
 }
 
 }  // namespace
