@@ -10,7 +10,9 @@ namespace display {
 
 // A desktop window (SDL2) that shows each frame's screen image, for a person to watch or play.
 //
-// Main thread only, one at a time, while the engine is booted; destroy it before Engine::Shutdown. While
+// Main thread only, one at a time, while the engine is booted; destroy it before Engine::Shutdown. SDL's
+// video, once started, stays up on its display for the rest of the process (a later window opens there,
+// whatever DISPLAY says by then). While
 // it lives it hangs on the frame loop:
 //   time stage    the window's events feed engine::Input (keys, buttons, the pointer converted to
 //                 bottom-left screen pixels); closing the window asks engine::Application::Quit.
