@@ -191,6 +191,7 @@ void ScreenWindow::PollEvents() {
                 break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) engine::Application::Quit();
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine::Input::FeedReleaseAll();
                 break;
             case SDL_KEYDOWN:
                 if (e.key.repeat == 0) engine::Input::FeedKeyDown(detail::KeyFromSdl(e.key.keysym.sym));

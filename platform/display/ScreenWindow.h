@@ -15,7 +15,8 @@ namespace display {
 // whatever DISPLAY says by then). While
 // it lives it hangs on the frame loop:
 //   time stage    the window's events feed engine::Input (keys, buttons, the pointer converted to
-//                 bottom-left screen pixels); closing the window asks engine::Application::Quit.
+//                 bottom-left screen pixels; what is held is released when the window loses the
+//                 keyboard); closing the window asks engine::Application::Quit.
 //   render stage  (at kAfterRenderOrder) the image is shown, scaled to the window; black without one.
 //                 The caption follows the application window's (win32::SetWindowText).
 // The window takes the screen's size (engine::Screen) and follows it when it changes. It does not pace

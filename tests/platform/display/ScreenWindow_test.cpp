@@ -161,6 +161,16 @@ TEST_F(ScreenWindowTest, ShowsTheFrameFollowsTheCaptionFeedsInputAndQuitsOnClose
     EXPECT_TRUE(engine::Input::GetKey(engine::KeyCode::W));
     EXPECT_FALSE(engine::Input::GetKeyDown(engine::KeyCode::W));
 
+    // Keys held when the window loses the keyboard are let go: their releases go elsewhere.
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.windowID = window->windowId();
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    ASSERT_EQ(SDL_PushEvent(&focus), 1);
+    RunFrames(1);
+    EXPECT_FALSE(engine::Input::GetKey(engine::KeyCode::W));
+    EXPECT_TRUE(engine::Input::GetKeyUp(engine::KeyCode::W));
+
     // Closed as a window manager closes it: the application quits.
     ASSERT_FALSE(engine::Application::quitRequested());
     XEvent close{};
