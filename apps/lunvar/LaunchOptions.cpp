@@ -200,7 +200,7 @@ std::string LaunchUsage() {
            "  --data DIR             the data folder (default: the content folder beside the executable)\n"
            "  --persistent-data DIR  the persistent-data folder (default: $XDG_DATA_HOME/Lunvar or\n"
            "                         ~/.local/share/Lunvar)\n"
-           "  --scene NAME           run the data folder's scene Scenes/NAME.json instead of the launch\n"
+           "  --scene NAME           run the data folder's Scenes/NAME.json instead of the launch scene\n"
            "  --capture DIR          write the screen of each frame as DIR/frame-000001.png, ...\n"
            "  --capture-every N      with --capture: only every N-th frame (default 1)\n"
            "  --window               show the screen in a window (an error when none can be opened)\n"

@@ -41,7 +41,8 @@ struct ScreenWindow::Impl {
         if (texture != nullptr) SDL_DestroyTexture(texture);
         if (renderer != nullptr) SDL_DestroyRenderer(renderer);
         if (window != nullptr) SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        // SDL's video stays up for the rest of the process, on the display it opened: stopping it unloads
+        // the display libraries it opened, and what their globals held would be lost (leaked).
     }
 
     void FollowScreenSize() {
@@ -58,8 +59,7 @@ struct ScreenWindow::Impl {
         const std::string text = engine::utf::ToUtf8(win32::GetWindowText(win32::GetActiveWindow()));
         if (text == caption) return;
         caption = text;
-        SDL_SetWindowTitle(window, caption.c_str());
-        detail::SetX11Caption(window, caption);
+        if (!detail::SetX11Caption(window, caption)) SDL_SetWindowTitle(window, caption.c_str());
     }
 
     bool Upload(const render::PixelBuffer& image) {
@@ -134,14 +134,17 @@ std::unique_ptr<ScreenWindow> ScreenWindow::Open(std::string* error, ScreenSourc
         return nullptr;
     }
     // Only the display server the environment names, so that one that does not answer is one clear error.
-    if (!driverAsked && named("DISPLAY") != named("WAYLAND_DISPLAY"))
+    if (!driverAsked && named("DISPLAY") != named("WAYLAND_DISPLAY")) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, named("DISPLAY") ? "x11" : "wayland");
+    } else {
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    }
     // The client keeps its own SIGINT and SIGTERM handling.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("cannot start SDL video");
     const std::string driver = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
     if (!driverAsked && (driver == "offscreen" || driver == "dummy")) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);  // so that a later try chooses again
         if (error != nullptr) *error = "no display server answered (" + Displays() + ")";
         return nullptr;
     }
@@ -188,6 +191,7 @@ void ScreenWindow::PollEvents() {
                 break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) engine::Application::Quit();
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine::Input::FeedReleaseAll();
                 break;
             case SDL_KEYDOWN:
                 if (e.key.repeat == 0) engine::Input::FeedKeyDown(detail::KeyFromSdl(e.key.keysym.sym));
@@ -228,7 +232,7 @@ void ScreenWindow::Present() {
 }
 
 std::string ScreenWindow::caption() const {
-    return SDL_GetWindowTitle(_impl->window);
+    return _impl->caption;
 }
 
 uint32_t ScreenWindow::windowId() const {

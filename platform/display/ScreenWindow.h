@@ -10,10 +10,13 @@ namespace display {
 
 // A desktop window (SDL2) that shows each frame's screen image, for a person to watch or play.
 //
-// Main thread only, one at a time, while the engine is booted; destroy it before Engine::Shutdown. While
+// Main thread only, one at a time, while the engine is booted; destroy it before Engine::Shutdown. SDL's
+// video, once started, stays up on its display for the rest of the process (a later window opens there,
+// whatever DISPLAY says by then). While
 // it lives it hangs on the frame loop:
 //   time stage    the window's events feed engine::Input (keys, buttons, the pointer converted to
-//                 bottom-left screen pixels); closing the window asks engine::Application::Quit.
+//                 bottom-left screen pixels; what is held is released when the window loses the
+//                 keyboard); closing the window asks engine::Application::Quit.
 //   render stage  (at kAfterRenderOrder) the image is shown, scaled to the window; black without one.
 //                 The caption follows the application window's (win32::SetWindowText).
 // The window takes the screen's size (engine::Screen) and follows it when it changes. It does not pace

@@ -26,7 +26,7 @@ struct Flags {
     bool up = false;
 };
 
-enum class EventKind { KeyDown, KeyUp, Move, ButtonDown, ButtonUp };
+enum class EventKind { KeyDown, KeyUp, Move, ButtonDown, ButtonUp, ReleaseAll };
 
 struct Event {
     EventKind kind;
@@ -97,6 +97,10 @@ void Apply(InputState& s, const Event& e) {
             break;
         case EventKind::Move:
             s.mouse = e.position;
+            break;
+        case EventKind::ReleaseAll:
+            for (auto& f : s.keys) Release(f);
+            for (auto& f : s.buttons) Release(f);
             break;
     }
 }
@@ -213,6 +217,10 @@ void Input::FeedMouseButtonDown(int button) {
 
 void Input::FeedMouseButtonUp(int button) {
     FeedButton(EventKind::ButtonUp, button);
+}
+
+void Input::FeedReleaseAll() {
+    Feed(Event{EventKind::ReleaseAll, 0, {}});
 }
 
 }  // namespace engine

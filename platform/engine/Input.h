@@ -103,6 +103,9 @@ public:
     static void FeedMouseMove(glm::vec2 position);
     static void FeedMouseButtonDown(int button);
     static void FeedMouseButtonUp(int button);
+    // Releases every key and button held, as when the window loses the keyboard: their releases would
+    // never arrive, and the keys would stay held.
+    static void FeedReleaseAll();
 };
 
 }  // namespace engine

@@ -5,10 +5,10 @@
 
 namespace display::detail {
 
-void SetX11Caption(SDL_Window* window, const std::string& utf8) {
+bool SetX11Caption(SDL_Window* window, const std::string& utf8) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
     Display* display = info.info.x11.display;
     const ::Window xwindow = info.info.x11.window;
     const Atom utf8String = XInternAtom(display, "UTF8_STRING", False);
@@ -21,6 +21,7 @@ void SetX11Caption(SDL_Window* window, const std::string& utf8) {
     // The older property as well, for window managers that read only it.
     XChangeProperty(display, xwindow, XA_WM_NAME, utf8String, 8, PropModeReplace, bytes, length);
     XFlush(display);
+    return true;
 }
 
 }  // namespace display::detail

@@ -44,11 +44,11 @@ protected:
         if (!lunvar::test::VirtualDisplay::Installed())
             GTEST_SKIP() << "Xvfb is not installed: no window test";
         EngineTest::SetUp();
-        xvfb = std::make_unique<lunvar::test::VirtualDisplay>();
-        ASSERT_TRUE(xvfb->ok()) << xvfb->why();
-        ::setenv("DISPLAY", xvfb->name().c_str(), 1);
+        const auto& xvfb = SharedDisplay();
+        ASSERT_TRUE(xvfb.ok()) << xvfb.why();
+        ::setenv("DISPLAY", xvfb.name().c_str(), 1);
         ::setenv("SDL_VIDEODRIVER", "x11", 1);
-        x = XOpenDisplay(xvfb->name().c_str());
+        x = XOpenDisplay(xvfb.name().c_str());
         ASSERT_NE(x, nullptr);
     }
 
@@ -56,7 +56,13 @@ protected:
         window.reset();
         if (x != nullptr) XCloseDisplay(x);
         EngineTest::TearDown();
-        xvfb.reset();
+    }
+
+    // One virtual display for the process, as SDL's video stays on the display it opened; the server
+    // ends with the process.
+    static const lunvar::test::VirtualDisplay& SharedDisplay() {
+        static const auto* display = new lunvar::test::VirtualDisplay();
+        return *display;
     }
 
     ::Window XWindow() const {
@@ -88,7 +94,6 @@ protected:
         return false;
     }
 
-    std::unique_ptr<lunvar::test::VirtualDisplay> xvfb;
     Display* x = nullptr;
     std::unique_ptr<display::ScreenWindow> window;
 };
@@ -156,6 +161,16 @@ TEST_F(ScreenWindowTest, ShowsTheFrameFollowsTheCaptionFeedsInputAndQuitsOnClose
     EXPECT_TRUE(engine::Input::GetKey(engine::KeyCode::W));
     EXPECT_FALSE(engine::Input::GetKeyDown(engine::KeyCode::W));
 
+    // Keys held when the window loses the keyboard are let go: their releases go elsewhere.
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.windowID = window->windowId();
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    ASSERT_EQ(SDL_PushEvent(&focus), 1);
+    RunFrames(1);
+    EXPECT_FALSE(engine::Input::GetKey(engine::KeyCode::W));
+    EXPECT_TRUE(engine::Input::GetKeyUp(engine::KeyCode::W));
+
     // Closed as a window manager closes it: the application quits.
     ASSERT_FALSE(engine::Application::quitRequested());
     XEvent close{};
@@ -192,6 +207,8 @@ TEST_F(ScreenWindowTest, NoImageShowsBlackAndTheWindowFollowsTheScreenSize) {
 }
 
 TEST(ScreenWindowOpen, WithoutADisplayIsAClearError) {
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
+        GTEST_SKIP() << "an earlier case of this process started SDL's video, which stays on its display";
     lunvar::test::TempDir temp;
     engine::BootOptions options;
     options.dataPath = temp.path();

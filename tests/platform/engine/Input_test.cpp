@@ -159,6 +159,23 @@ TEST_F(InputTest, UnknownKeysAndButtonsAnswerFalse) {
     }
 }
 
+TEST_F(InputTest, ReleaseAllLetsGoOfWhatIsHeld) {
+    Input::FeedKeyDown(KeyCode::LeftShift);
+    Input::FeedKeyDown(KeyCode::A);
+    Input::FeedMouseButtonDown(2);
+    RunFrames(1);
+    Input::FeedKeyUp(KeyCode::A);
+    Input::FeedReleaseAll();
+    RunFrames(1);
+    for (const KeyCode key : {KeyCode::LeftShift, KeyCode::A}) {
+        EXPECT_FALSE(Input::GetKey(key)) << static_cast<int>(key);
+        EXPECT_TRUE(Input::GetKeyUp(key)) << static_cast<int>(key);
+    }
+    EXPECT_FALSE(Input::GetMouseButton(2));
+    EXPECT_TRUE(Input::GetMouseButtonUp(2));
+    EXPECT_FALSE(Input::GetKeyUp(KeyCode::B));
+}
+
 TEST_F(InputTest, InputStateBelongsToOneBoot) {
     Input::FeedKeyDown(KeyCode::F4);
     Input::FeedMouseButtonDown(0);
