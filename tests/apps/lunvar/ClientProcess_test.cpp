@@ -14,10 +14,12 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "platform/render/Png.h"
 #include "support/EngineFixture.h"
 #include "support/VirtualDisplay.h"
 
@@ -311,11 +313,66 @@ TEST_F(ClientProcess, CaptureWritesOnlyDueFramesAndNoErrors) {
                 "--headless", "--capture", frames.string(), "--capture-every", "2"});
     EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
     EXPECT_EQ(outcome.err.find("frame capture"), std::string::npos) << outcome.err;
+    std::vector<std::string> names;
     std::error_code ec;
-    for (const auto& e : fs::directory_iterator(frames, ec)) {
-        const std::string name = e.path().filename().string();
-        EXPECT_TRUE(name == "frame-000002.png" || name == "frame-000004.png") << name;
-    }
+    for (const auto& e : fs::directory_iterator(frames, ec)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"frame-000002.png", "frame-000004.png"}));
+}
+
+render::PixelBuffer ReadCapture(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string error;
+    render::PixelBuffer image = render::DecodePNG(bytes, &error);
+    EXPECT_TRUE(error.empty()) << file << ": " << error;
+    return image;
+}
+
+// The fog scene as a user captures it: the explorer (the one yellow sprite) walks right, the fog opens
+// where it arrives and dims where it was.
+TEST_F(ClientProcess, FogSceneCapturesShowTheFogFollowingTheExplorer) {
+    const fs::path frames = temp.path() / "帧 fog";
+    const Outcome outcome = Client({"--scene", "FogOfWar", "--frames", "300", "--dt", "0.0166667",
+                                    "--persistent-data", (temp.path() / "p").string(), "--headless",
+                                    "--capture", frames.string(), "--capture-every", "100"});
+    ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+    const render::PixelBuffer early = ReadCapture(frames / "frame-000100.png");
+    const render::PixelBuffer late = ReadCapture(frames / "frame-000300.png");
+    ASSERT_GT(early.width(), 0);
+    ASSERT_EQ(early.width(), late.width());
+    ASSERT_EQ(early.height(), late.height());
+
+    const auto explorerAt = [](const render::PixelBuffer& image) {
+        glm::vec2 sum{0.0f};
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const glm::vec4 c = image.GetPixel(x, y);
+                if (c.r > 0.9f && c.g > 0.75f && c.b < 0.25f) {
+                    sum += glm::vec2(x, y);
+                    ++count;
+                }
+            }
+        }
+        EXPECT_GT(count, 0) << "no explorer in the frame";
+        return count > 0 ? sum / static_cast<float>(count) : glm::vec2(-1.0f);
+    };
+    const auto brightness = [](const render::PixelBuffer& image, glm::vec2 at) {
+        const glm::vec4 c = image.GetPixel(static_cast<int>(at.x), static_cast<int>(at.y));
+        return (c.r + c.g + c.b) / 3.0f;
+    };
+    const glm::vec2 from = explorerAt(early);
+    const glm::vec2 to = explorerAt(late);
+    // 1280 x 720 over a view 30 units high: 24 pixels a unit; 2 units a second for 3.33 s.
+    ASSERT_GT(to.x - from.x, 100.0f);
+    EXPECT_NEAR(to.y, from.y, 2.0f);
+    // Two units ahead of where it arrived: fog before, open ground now.
+    const glm::vec2 ahead = to + glm::vec2(48.0f, 0.0f);
+    EXPECT_GT(brightness(late, ahead), brightness(early, ahead) + 0.15f);
+    // Two units behind where it started: seen then, only explored now.
+    const glm::vec2 behind = from - glm::vec2(48.0f, 0.0f);
+    EXPECT_LT(brightness(late, behind), brightness(early, behind) - 0.1f);
 }
 
 }  // namespace
