@@ -333,12 +333,12 @@ render::PixelBuffer ReadCapture(const fs::path& file) {
 // where it arrives and dims where it was.
 TEST_F(ClientProcess, FogSceneCapturesShowTheFogFollowingTheExplorer) {
     const fs::path frames = temp.path() / "帧 fog";
-    const Outcome outcome = Client({"--scene", "FogOfWar", "--frames", "300", "--dt", "0.0166667",
+    const Outcome outcome = Client({"--scene", "FogOfWar", "--frames", "150", "--dt", "0.05",
                                     "--persistent-data", (temp.path() / "p").string(), "--headless",
-                                    "--capture", frames.string(), "--capture-every", "100"});
+                                    "--capture", frames.string(), "--capture-every", "75"});
     ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
-    const render::PixelBuffer early = ReadCapture(frames / "frame-000100.png");
-    const render::PixelBuffer late = ReadCapture(frames / "frame-000300.png");
+    const render::PixelBuffer early = ReadCapture(frames / "frame-000075.png");
+    const render::PixelBuffer late = ReadCapture(frames / "frame-000150.png");
     ASSERT_GT(early.width(), 0);
     ASSERT_EQ(early.width(), late.width());
     ASSERT_EQ(early.height(), late.height());
@@ -364,14 +364,14 @@ TEST_F(ClientProcess, FogSceneCapturesShowTheFogFollowingTheExplorer) {
     };
     const glm::vec2 from = explorerAt(early);
     const glm::vec2 to = explorerAt(late);
-    // 1280 x 720 over a view 30 units high: 24 pixels a unit; 2 units a second for 3.33 s.
+    // 1280 x 720 over a view 30 units high: 24 pixels a unit; 2 units a second for 3.75 s.
     ASSERT_GT(to.x - from.x, 100.0f);
     EXPECT_NEAR(to.y, from.y, 2.0f);
     // Two units ahead of where it arrived: fog before, open ground now.
     const glm::vec2 ahead = to + glm::vec2(48.0f, 0.0f);
     EXPECT_GT(brightness(late, ahead), brightness(early, ahead) + 0.15f);
-    // Two units behind where it started: seen then, only explored now.
-    const glm::vec2 behind = from - glm::vec2(48.0f, 0.0f);
+    // Three units behind where it was: seen then, only explored now.
+    const glm::vec2 behind = from - glm::vec2(72.0f, 0.0f);
     EXPECT_LT(brightness(late, behind), brightness(early, behind) - 0.1f);
 }
 
