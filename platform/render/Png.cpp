@@ -45,11 +45,9 @@ bool EncodeToPNG(const PixelBuffer& pixels, const std::filesystem::path& path) {
     image.width = static_cast<png_uint_32>(pixels.width());
     image.height = static_cast<png_uint_32>(pixels.height());
     image.format = PNG_FORMAT_RGBA;
-    // The simplified API sizes the output first, then writes into it; no longjmp crosses this code.
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgba.data(), static_cast<png_int_32>(stride),
-                                   nullptr))
-        return fail(image.message);
+    // One compression into a buffer of the worst-case size (asking for the size first compresses twice);
+    // no longjmp crosses this code.
+    png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
     std::string bytes(size, '\0');
     if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, rgba.data(),
                                    static_cast<png_int_32>(stride), nullptr))
