@@ -8,19 +8,6 @@
 
 namespace render {
 
-namespace {
-
-std::byte ToByte(float v) {
-    const float c = std::clamp(std::isnan(v) ? 0.0f : v, 0.0f, 1.0f);
-    return static_cast<std::byte>(static_cast<int>(std::lround(c * 255.0f)));
-}
-
-float FromByte(std::byte b) {
-    return static_cast<float>(std::to_integer<int>(b)) / 255.0f;
-}
-
-}  // namespace
-
 PixelBuffer::PixelBuffer(int width, int height, TextureFormat format)
     : _width(width), _height(height), _format(format) {
     if (width < 0 || height < 0)
@@ -29,56 +16,16 @@ PixelBuffer::PixelBuffer(int width, int height, TextureFormat format)
                   static_cast<size_t>(BytesPerPixel(format)));
 }
 
-int PixelBuffer::BytesPerPixel(TextureFormat format) {
-    switch (format) {
-        case TextureFormat::RGB24:
-            return 3;
-        case TextureFormat::RGBA32:
-            return 4;
-        case TextureFormat::RGBAFloat:
-            return 16;
-    }
-    return 4;
-}
-
-glm::vec4 PixelBuffer::GetPixel(int x, int y) const {
-    const size_t bpp = static_cast<size_t>(BytesPerPixel(_format));
-    const std::byte* p = _bytes.data() + (static_cast<size_t>(y) * static_cast<size_t>(_width) + x) * bpp;
-    switch (_format) {
-        case TextureFormat::RGB24:
-            return {FromByte(p[0]), FromByte(p[1]), FromByte(p[2]), 1.0f};
-        case TextureFormat::RGBA32:
-            return {FromByte(p[0]), FromByte(p[1]), FromByte(p[2]), FromByte(p[3])};
-        case TextureFormat::RGBAFloat: {
-            glm::vec4 c;
-            std::memcpy(&c[0], p, sizeof(float) * 4);
-            return c;
-        }
-    }
-    return {};
-}
-
-void PixelBuffer::SetPixel(int x, int y, const glm::vec4& color) {
-    const size_t bpp = static_cast<size_t>(BytesPerPixel(_format));
-    std::byte* p = _bytes.data() + (static_cast<size_t>(y) * static_cast<size_t>(_width) + x) * bpp;
-    switch (_format) {
-        case TextureFormat::RGBAFloat:
-            std::memcpy(p, &color[0], sizeof(float) * 4);
-            return;
-        case TextureFormat::RGBA32:
-            p[3] = ToByte(color.a);
-            [[fallthrough]];
-        case TextureFormat::RGB24:
-            p[0] = ToByte(color.r);
-            p[1] = ToByte(color.g);
-            p[2] = ToByte(color.b);
-            return;
-    }
-}
-
 void PixelBuffer::Fill(const glm::vec4& color) {
-    for (int y = 0; y < _height; ++y)
-        for (int x = 0; x < _width; ++x) SetPixel(x, y, color);
+    if (_width == 0 || _height == 0) return;
+    // One pixel encoded, then copied: every pixel gets the same bytes SetPixel would write.
+    const size_t bpp = static_cast<size_t>(BytesPerPixel(_format));
+    Encode(_format, _bytes.data(), color);
+    for (size_t filled = bpp; filled < _bytes.size();) {
+        const size_t n = std::min(filled, _bytes.size() - filled);
+        std::memcpy(_bytes.data() + filled, _bytes.data(), n);
+        filled += n;
+    }
 }
 
 int PixelBuffer::Texel(int i, int size, TextureWrapMode wrap) const {

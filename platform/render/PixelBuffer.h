@@ -1,7 +1,10 @@
 #pragma once
 
+#include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -9,6 +12,17 @@
 #include "platform/render/TextureTypes.h"
 
 namespace render {
+
+namespace detail {
+
+// b / 255 for every byte, so that reads cost a load rather than a division.
+inline constexpr std::array<float, 256> kByteToFloat = [] {
+    std::array<float, 256> table{};
+    for (int b = 0; b < 256; ++b) table[static_cast<size_t>(b)] = static_cast<float>(b) / 255.0f;
+    return table;
+}();
+
+}  // namespace detail
 
 // A width × height grid of pixels in one format, rows from the bottom (y = 0) up, as texture
 // coordinates run. Pixels read and write as RGBA floats: 8-bit channels map 0..255 to 0..1 (rounded,
@@ -23,11 +37,21 @@ public:
     int width() const { return _width; }
     int height() const { return _height; }
     TextureFormat format() const { return _format; }
-    static int BytesPerPixel(TextureFormat format);
+    static int BytesPerPixel(TextureFormat format) {
+        switch (format) {
+            case TextureFormat::RGB24:
+                return 3;
+            case TextureFormat::RGBA32:
+                return 4;
+            case TextureFormat::RGBAFloat:
+                return 16;
+        }
+        return 4;
+    }
 
     // x and y must lie inside the buffer (unchecked, as these run per pixel).
-    glm::vec4 GetPixel(int x, int y) const;
-    void SetPixel(int x, int y, const glm::vec4& color);
+    glm::vec4 GetPixel(int x, int y) const { return Decode(_format, PixelAt(x, y)); }
+    void SetPixel(int x, int y, const glm::vec4& color) { Encode(_format, PixelAt(x, y), color); }
     // Every pixel set to one colour.
     void Fill(const glm::vec4& color);
 
@@ -37,8 +61,83 @@ public:
 
     // The raw storage, rows bottom-up, tightly packed (floats in native order for RGBAFloat).
     const std::vector<std::byte>& bytes() const { return _bytes; }
+    std::byte* data() { return _bytes.data(); }
+
+    // Row y's width × BytesPerPixel bytes (y unchecked). For kernels that walk a row: the format is
+    // looked at once per row instead of once per pixel.
+    std::byte* Row(int y) { return _bytes.data() + RowOffset(y); }
+    const std::byte* Row(int y) const { return _bytes.data() + RowOffset(y); }
+    // Row y as width × 4 floats; RGBAFloat only (unchecked).
+    float* FloatRow(int y) { return reinterpret_cast<float*>(Row(y)); }
+    const float* FloatRow(int y) const { return reinterpret_cast<const float*>(Row(y)); }
+
+    // One pixel of a format from or to its bytes, converted exactly as GetPixel and SetPixel do.
+    static glm::vec4 Decode(TextureFormat format, const std::byte* p) {
+        switch (format) {
+            case TextureFormat::RGB24:
+                return {ByteToFloat(p[0]), ByteToFloat(p[1]), ByteToFloat(p[2]), 1.0f};
+            case TextureFormat::RGBA32:
+                return Decode8(p);
+            case TextureFormat::RGBAFloat: {
+                glm::vec4 c;
+                std::memcpy(&c[0], p, sizeof(float) * 4);
+                return c;
+            }
+        }
+        return {};
+    }
+    static void Encode(TextureFormat format, std::byte* p, const glm::vec4& color) {
+        switch (format) {
+            case TextureFormat::RGBAFloat:
+                std::memcpy(p, &color[0], sizeof(float) * 4);
+                return;
+            case TextureFormat::RGBA32:
+                Encode8(p, color);
+                return;
+            case TextureFormat::RGB24:
+                p[0] = FloatToByte(color.r);
+                p[1] = FloatToByte(color.g);
+                p[2] = FloatToByte(color.b);
+                return;
+        }
+    }
+    // An RGBA32 pixel.
+    static glm::vec4 Decode8(const std::byte* p) {
+        return {ByteToFloat(p[0]), ByteToFloat(p[1]), ByteToFloat(p[2]), ByteToFloat(p[3])};
+    }
+    static void Encode8(std::byte* p, const glm::vec4& color) {
+        p[0] = FloatToByte(color.r);
+        p[1] = FloatToByte(color.g);
+        p[2] = FloatToByte(color.b);
+        p[3] = FloatToByte(color.a);
+    }
+    // 0..255 to 0..1 (b / 255).
+    static float ByteToFloat(std::byte b) { return detail::kByteToFloat[std::to_integer<size_t>(b)]; }
+    // 0..1 to 0..255: clamped, NaN as 0, halves rounded up (as std::lround rounds them), without the
+    // library call.
+    static std::byte FloatToByte(float v) {
+        const float c = std::isnan(v) ? 0.0f : (v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v));
+        const float scaled = c * 255.0f;
+        const int whole = static_cast<int>(scaled);
+        // The fraction scaled - whole is exact, so this is the same test lround makes.
+        return static_cast<std::byte>(whole + (scaled - static_cast<float>(whole) >= 0.5f ? 1 : 0));
+    }
 
 private:
+    size_t RowOffset(int y) const {
+        return static_cast<size_t>(y) * static_cast<size_t>(_width) *
+               static_cast<size_t>(BytesPerPixel(_format));
+    }
+    std::byte* PixelAt(int x, int y) {
+        return _bytes.data() +
+               (static_cast<size_t>(y) * static_cast<size_t>(_width) + static_cast<size_t>(x)) *
+                   static_cast<size_t>(BytesPerPixel(_format));
+    }
+    const std::byte* PixelAt(int x, int y) const {
+        return _bytes.data() +
+               (static_cast<size_t>(y) * static_cast<size_t>(_width) + static_cast<size_t>(x)) *
+                   static_cast<size_t>(BytesPerPixel(_format));
+    }
     int Texel(int i, int size, TextureWrapMode wrap) const;
 
     int _width = 0;
