@@ -50,10 +50,10 @@ void RunItems(Pool& p) {
     }
 }
 
-void WorkerLoop(Pool& p) {
+// `seen` is the generation when the worker was made: it joins the job that made it, however late it
+// starts running.
+void WorkerLoop(Pool& p, uint64_t seen) {
     std::unique_lock lock(p.mutex);
-    // A worker started after a job began leaves that job to the others.
-    uint64_t seen = p.generation;
     for (;;) {
         p.wake.wait(lock, [&] { return p.stopping || p.generation != seen; });
         if (p.stopping) return;
@@ -112,7 +112,9 @@ void ThreadPool::ParallelFor(int count, const std::function<void(int)>& body) {
         for (auto& t : p.workers) t.join();
         p.workers.clear();
         p.stopping = false;
-        for (size_t i = 0; i < workers; ++i) p.workers.emplace_back([&p] { WorkerLoop(p); });
+        const uint64_t generation = p.generation;
+        for (size_t i = 0; i < workers; ++i)
+            p.workers.emplace_back([&p, generation] { WorkerLoop(p, generation); });
     }
     const int seats = std::min(threads, count) - 1;
     {
