@@ -1,7 +1,7 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -116,7 +116,8 @@ public:
     // 0..1 to 0..255: clamped, NaN as 0, halves rounded up (as std::lround rounds them), without the
     // library call.
     static std::byte FloatToByte(float v) {
-        const float c = std::isnan(v) ? 0.0f : (v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v));
+        // max(0, NaN) is 0 as std::max compares, so NaN needs no test of its own.
+        const float c = std::min(1.0f, std::max(0.0f, v));
         const float scaled = c * 255.0f;
         const int whole = static_cast<int>(scaled);
         // The fraction scaled - whole is exact, so this is the same test lround makes.
