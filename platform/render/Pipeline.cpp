@@ -115,11 +115,11 @@ void CopyToScreen(const RenderTexture& source, RenderTexture& screen, const engi
                             in.Row(row) + static_cast<size_t>(x0 - ox) * 4, static_cast<size_t>(x1 - x0) * 4);
                 continue;
             }
-            for (int x = x0; x < x1; ++x) {
-                const glm::vec2 uv{(static_cast<float>(x - ox) + 0.5f) / static_cast<float>(w),
-                                   (static_cast<float>(row) + 0.5f) / static_cast<float>(h)};
-                out.SetPixel(x, y, in.Sample(uv, bilinear));
-            }
+            const PixelBuffer::RowSampler sampler(
+                in, (static_cast<float>(row) + 0.5f) / static_cast<float>(h), bilinear);
+            for (int x = x0; x < x1; ++x)
+                out.SetPixel(x, y,
+                             sampler.Sample((static_cast<float>(x - ox) + 0.5f) / static_cast<float>(w)));
         }
     });
 }

@@ -9,6 +9,10 @@
 
 #include <glm/glm.hpp>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/render/TextureTypes.h"
 
 namespace render {
@@ -59,6 +63,21 @@ public:
     // An empty buffer reads as transparent black.
     glm::vec4 Sample(glm::vec2 uv, const Sampler& sampler) const;
 
+    // Sample for many points of one v (a destination row): the v half is worked out once, and each
+    // Sample(u) gives exactly what Sample({u, v}, sampler) gives. Holds a reference to the buffer.
+    class RowSampler {
+    public:
+        RowSampler(const PixelBuffer& pixels, float v, const Sampler& sampler);
+        glm::vec4 Sample(float u) const;
+
+    private:
+        const PixelBuffer& _pixels;
+        Sampler _sampler;
+        const std::byte* _rowA = nullptr;
+        const std::byte* _rowB = nullptr;
+        float _t = 0.0f;
+    };
+
     // The raw storage, rows bottom-up, tightly packed (floats in native order for RGBAFloat).
     const std::vector<std::byte>& bytes() const { return _bytes; }
     std::byte* data() { return _bytes.data(); }
@@ -106,13 +125,31 @@ public:
         return {ByteToFloat(p[0]), ByteToFloat(p[1]), ByteToFloat(p[2]), ByteToFloat(p[3])};
     }
     static void Encode8(std::byte* p, const glm::vec4& color) {
+#if defined(__SSE2__)
+        // FloatToByte on the four channels at once: the same operations lane by lane (maxps gives
+        // its second operand for NaN, as std::max(0, NaN) gives 0).
+        __m128 c = _mm_set_ps(color.a, color.b, color.g, color.r);
+        c = _mm_min_ps(_mm_max_ps(c, _mm_setzero_ps()), _mm_set1_ps(1.0f));
+        const __m128 scaled = _mm_mul_ps(c, _mm_set1_ps(255.0f));
+        const __m128i whole = _mm_cvttps_epi32(scaled);
+        const __m128 fraction = _mm_sub_ps(scaled, _mm_cvtepi32_ps(whole));
+        // The mask is -1 where the fraction reaches one half.
+        const __m128i up = _mm_castps_si128(_mm_cmpge_ps(fraction, _mm_set1_ps(0.5f)));
+        const __m128i rounded = _mm_sub_epi32(whole, up);
+        const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(rounded, rounded), _mm_setzero_si128());
+        const int bytes = _mm_cvtsi128_si32(packed);
+        std::memcpy(p, &bytes, 4);
+#else
         p[0] = FloatToByte(color.r);
         p[1] = FloatToByte(color.g);
         p[2] = FloatToByte(color.b);
         p[3] = FloatToByte(color.a);
+#endif
     }
     // 0..255 to 0..1 (b / 255).
-    static float ByteToFloat(std::byte b) { return detail::kByteToFloat[std::to_integer<size_t>(b)]; }
+    static float ByteToFloat(std::byte b) {
+        return detail::kByteToFloat[std::to_integer<size_t>(b)];
+    }
     // 0..1 to 0..255: clamped, NaN as 0, halves rounded up (as std::lround rounds them), without the
     // library call.
     static std::byte FloatToByte(float v) {
@@ -139,7 +176,6 @@ private:
                (static_cast<size_t>(y) * static_cast<size_t>(_width) + static_cast<size_t>(x)) *
                    static_cast<size_t>(BytesPerPixel(_format));
     }
-    int Texel(int i, int size, TextureWrapMode wrap) const;
 
     int _width = 0;
     int _height = 0;

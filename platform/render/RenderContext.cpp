@@ -100,11 +100,12 @@ void CopyRow(const PassInput& in, PixelBuffer& out) {
         std::memcpy(out.Row(in.y), source.pixels->Row(in.y), bytes);
         return;
     }
-    glm::vec2 uv = in.uv;
-    for (int x = 0; x < width; ++x) {
-        uv.x = (static_cast<float>(x) + 0.5f) / w;
-        out.SetPixel(x, in.y, source.Sample(uv));
+    if (!source) {
+        for (int x = 0; x < width; ++x) out.SetPixel(x, in.y, glm::vec4(0.0f));
+        return;
     }
+    const PixelBuffer::RowSampler row(*source.pixels, in.uv.y, source.sampler);
+    for (int x = 0; x < width; ++x) out.SetPixel(x, in.y, row.Sample((static_cast<float>(x) + 0.5f) / w));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -139,8 +140,15 @@ TEST(PixelBufferFormat, ConversionsMatchDivisionAndLround) {
             }
         }
     }
-    for (const float v : values)
+    for (const float v : values) {
         ASSERT_EQ(std::to_integer<int>(PixelBuffer::FloatToByte(v)), reference(v)) << std::hexfloat << v;
+        // The four-channel form, with the value in each lane.
+        const glm::vec4 lanes{v, 1.0f - v, -v, v * 0.5f};
+        std::byte p[4];
+        PixelBuffer::Encode8(p, lanes);
+        for (int i = 0; i < 4; ++i)
+            ASSERT_EQ(std::to_integer<int>(p[i]), reference(lanes[i])) << std::hexfloat << v << " lane " << i;
+    }
 }
 
 TEST(PixelBufferRows, RowsAreTheStorageOfEachFormat) {
@@ -159,6 +167,32 @@ TEST(PixelBufferRows, RowsAreTheStorageOfEachFormat) {
     PixelBuffer f(2, 2, TextureFormat::RGBAFloat);
     f.FloatRow(1)[4 + 3] = 0.25f;
     EXPECT_EQ(f.GetPixel(1, 1), glm::vec4(0, 0, 0, 0.25f));
+}
+
+TEST(PixelBufferRows, RowSamplerGivesWhatSampleGives) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float coords[] = {0.0f,  0.01f, 0.125f, 0.3333f,       0.5f, 0.97f, 1.0f,
+                            -0.2f, 1.7f,  -3e9f,  1e6f + 0.375f, inf,  nan};
+    for (const auto format : {TextureFormat::RGB24, TextureFormat::RGBA32, TextureFormat::RGBAFloat}) {
+        PixelBuffer b(5, 3, format);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 5; ++x) b.SetPixel(x, y, {x / 4.0f, y / 2.0f, (x * y) / 8.0f, 0.7f});
+        for (const auto filter : {FilterMode::Point, FilterMode::Bilinear}) {
+            for (const auto wrap : {TextureWrapMode::Clamp, TextureWrapMode::Repeat}) {
+                for (const float v : coords) {
+                    const PixelBuffer::RowSampler row(b, v, {filter, wrap});
+                    for (const float u : coords) {
+                        const glm::vec4 want = b.Sample({u, v}, {filter, wrap});
+                        const glm::vec4 got = row.Sample(u);
+                        ASSERT_EQ(std::memcmp(&want, &got, sizeof want), 0) << u << " " << v;
+                    }
+                }
+            }
+        }
+    }
+    const PixelBuffer empty(0, 2, TextureFormat::RGBA32);
+    EXPECT_EQ(PixelBuffer::RowSampler(empty, 0.5f, {}).Sample(0.5f), glm::vec4(0.0f));
 }
 
 TEST(PixelBufferRows, FillWritesWhatSetPixelWrites) {
