@@ -165,6 +165,12 @@ void BlurRow(const render::PassInput& in, render::PixelBuffer& out) {
     const glm::vec2 texel(offset / static_cast<float>(source.pixels->width()),
                           offset / static_cast<float>(source.pixels->height()));
     const float invWidth = 1.0f / static_cast<float>(width);
+    // The taps' three source rows, each worked out once for the row: v + texel.y * (j - 1).
+    const render::PixelBuffer::RowSampler rows[3] = {
+        {*source.pixels, in.uv.y + texel.y * -1.0f, source.sampler},
+        {*source.pixels, in.uv.y + texel.y * 0.0f, source.sampler},
+        {*source.pixels, in.uv.y + texel.y * 1.0f, source.sampler},
+    };
     const render::TextureFormat format = out.format();
     std::byte* dst = out.Row(in.y);
     const size_t bpp = static_cast<size_t>(render::PixelBuffer::BytesPerPixel(format));
@@ -173,9 +179,8 @@ void BlurRow(const render::PassInput& in, render::PixelBuffer& out) {
         glm::vec4 sum(0.0f);
         for (int j = 0; j < 3; ++j) {
             for (int i = 0; i < 3; ++i) {
-                const glm::vec2 at =
-                    uv + texel * glm::vec2(static_cast<float>(i - 1), static_cast<float>(j - 1));
-                sum += source.Sample(at) * (kTent[i] * kTent[j]);
+                const float u = uv.x + texel.x * static_cast<float>(i - 1);
+                sum += rows[j].Sample(u) * (kTent[i] * kTent[j]);
             }
         }
         render::PixelBuffer::Encode(format, dst + static_cast<size_t>(x) * bpp, sum * (1.0f / 16.0f));
