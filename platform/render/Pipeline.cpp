@@ -67,12 +67,14 @@ RenderTexture* CopyDepth(RenderTexture& target) {
     const std::vector<float>& depth = target.depth();
     const int w = target.width();
     detail::ParallelRows(target.height(), 16, [&](int first, int last) {
-        for (int y = first; y < last; ++y)
+        for (int y = first; y < last; ++y) {
+            float* row = out.FloatRow(y);
             for (int x = 0; x < w; ++x) {
                 const float d =
                     depth.empty() ? 1.0f : depth[static_cast<size_t>(y) * static_cast<size_t>(w) + x];
-                out.SetPixel(x, y, glm::vec4(d));
+                std::fill_n(row + static_cast<size_t>(x) * 4, 4, d);
             }
+        }
     });
     Globals::SetTexture(DepthTextureId(), Bind(slot.get()));
     return slot.get();
@@ -109,16 +111,15 @@ void CopyToScreen(const RenderTexture& source, RenderTexture& screen, const engi
             const int row = y - oy;
             if (same) {
                 // Both are 8-bit RGBA at one size: whole rows at once.
-                std::memcpy(detail::MutableBytes(out) + (static_cast<size_t>(y) * out.width() + x0) * 4,
-                            in.bytes().data() + (static_cast<size_t>(row) * in.width() + (x0 - ox)) * 4,
-                            static_cast<size_t>(x1 - x0) * 4);
+                std::memcpy(out.Row(y) + static_cast<size_t>(x0) * 4,
+                            in.Row(row) + static_cast<size_t>(x0 - ox) * 4, static_cast<size_t>(x1 - x0) * 4);
                 continue;
             }
-            for (int x = x0; x < x1; ++x) {
-                const glm::vec2 uv{(static_cast<float>(x - ox) + 0.5f) / static_cast<float>(w),
-                                   (static_cast<float>(row) + 0.5f) / static_cast<float>(h)};
-                out.SetPixel(x, y, in.Sample(uv, bilinear));
-            }
+            const PixelBuffer::RowSampler sampler(
+                in, (static_cast<float>(row) + 0.5f) / static_cast<float>(h), bilinear);
+            for (int x = x0; x < x1; ++x)
+                out.SetPixel(x, y,
+                             sampler.Sample((static_cast<float>(x - ox) + 0.5f) / static_cast<float>(w)));
         }
     });
 }

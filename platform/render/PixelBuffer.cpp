@@ -8,19 +8,6 @@
 
 namespace render {
 
-namespace {
-
-std::byte ToByte(float v) {
-    const float c = std::clamp(std::isnan(v) ? 0.0f : v, 0.0f, 1.0f);
-    return static_cast<std::byte>(static_cast<int>(std::lround(c * 255.0f)));
-}
-
-float FromByte(std::byte b) {
-    return static_cast<float>(std::to_integer<int>(b)) / 255.0f;
-}
-
-}  // namespace
-
 PixelBuffer::PixelBuffer(int width, int height, TextureFormat format)
     : _width(width), _height(height), _format(format) {
     if (width < 0 || height < 0)
@@ -29,59 +16,21 @@ PixelBuffer::PixelBuffer(int width, int height, TextureFormat format)
                   static_cast<size_t>(BytesPerPixel(format)));
 }
 
-int PixelBuffer::BytesPerPixel(TextureFormat format) {
-    switch (format) {
-        case TextureFormat::RGB24:
-            return 3;
-        case TextureFormat::RGBA32:
-            return 4;
-        case TextureFormat::RGBAFloat:
-            return 16;
-    }
-    return 4;
-}
-
-glm::vec4 PixelBuffer::GetPixel(int x, int y) const {
-    const size_t bpp = static_cast<size_t>(BytesPerPixel(_format));
-    const std::byte* p = _bytes.data() + (static_cast<size_t>(y) * static_cast<size_t>(_width) + x) * bpp;
-    switch (_format) {
-        case TextureFormat::RGB24:
-            return {FromByte(p[0]), FromByte(p[1]), FromByte(p[2]), 1.0f};
-        case TextureFormat::RGBA32:
-            return {FromByte(p[0]), FromByte(p[1]), FromByte(p[2]), FromByte(p[3])};
-        case TextureFormat::RGBAFloat: {
-            glm::vec4 c;
-            std::memcpy(&c[0], p, sizeof(float) * 4);
-            return c;
-        }
-    }
-    return {};
-}
-
-void PixelBuffer::SetPixel(int x, int y, const glm::vec4& color) {
-    const size_t bpp = static_cast<size_t>(BytesPerPixel(_format));
-    std::byte* p = _bytes.data() + (static_cast<size_t>(y) * static_cast<size_t>(_width) + x) * bpp;
-    switch (_format) {
-        case TextureFormat::RGBAFloat:
-            std::memcpy(p, &color[0], sizeof(float) * 4);
-            return;
-        case TextureFormat::RGBA32:
-            p[3] = ToByte(color.a);
-            [[fallthrough]];
-        case TextureFormat::RGB24:
-            p[0] = ToByte(color.r);
-            p[1] = ToByte(color.g);
-            p[2] = ToByte(color.b);
-            return;
-    }
-}
-
 void PixelBuffer::Fill(const glm::vec4& color) {
-    for (int y = 0; y < _height; ++y)
-        for (int x = 0; x < _width; ++x) SetPixel(x, y, color);
+    if (_width == 0 || _height == 0) return;
+    // One pixel encoded, then copied: every pixel gets the same bytes SetPixel would write.
+    const size_t bpp = static_cast<size_t>(BytesPerPixel(_format));
+    Encode(_format, _bytes.data(), color);
+    for (size_t filled = bpp; filled < _bytes.size();) {
+        const size_t n = std::min(filled, _bytes.size() - filled);
+        std::memcpy(_bytes.data() + filled, _bytes.data(), n);
+        filled += n;
+    }
 }
 
-int PixelBuffer::Texel(int i, int size, TextureWrapMode wrap) const {
+namespace {
+
+int Texel(int i, int size, TextureWrapMode wrap) {
     if (wrap == TextureWrapMode::Repeat) {
         const int m = i % size;
         return m < 0 ? m + size : m;
@@ -89,39 +38,69 @@ int PixelBuffer::Texel(int i, int size, TextureWrapMode wrap) const {
     return std::clamp(i, 0, size - 1);
 }
 
-glm::vec4 PixelBuffer::Sample(glm::vec2 uv, const Sampler& sampler) const {
-    if (_width == 0 || _height == 0) return {};
-    // Non-finite coordinates read the first texel rather than overflow the texel arithmetic below.
-    if (!std::isfinite(uv.x)) uv.x = 0.0f;
-    if (!std::isfinite(uv.y)) uv.y = 0.0f;
+// The texels one coordinate falls between and the weight of the second (point filtering uses only a).
+struct Taps {
+    int a = 0;
+    int b = 0;
+    float t = 0.0f;
+};
+
+Taps AxisTaps(float c, int size, const Sampler& sampler) {
+    // A non-finite coordinate reads the first texel rather than overflow the texel arithmetic below.
+    if (!std::isfinite(c)) c = 0.0f;
     // Far-out coordinates are folded first so that the float to int conversion stays in range.
     if (sampler.wrap == TextureWrapMode::Repeat) {
-        uv -= glm::floor(uv);
+        c -= std::floor(c);
     } else {
-        uv = glm::clamp(uv, glm::vec2(-1.0f), glm::vec2(2.0f));
+        c = std::min(std::max(c, -1.0f), 2.0f);
     }
-    const double fx = static_cast<double>(uv.x) * _width;
-    const double fy = static_cast<double>(uv.y) * _height;
+    const double f = static_cast<double>(c) * size;
+    Taps taps;
     if (sampler.filter == FilterMode::Point) {
-        const int x = Texel(static_cast<int>(std::floor(fx)), _width, sampler.wrap);
-        const int y = Texel(static_cast<int>(std::floor(fy)), _height, sampler.wrap);
-        return GetPixel(x, y);
+        taps.a = Texel(static_cast<int>(std::floor(f)), size, sampler.wrap);
+        return taps;
     }
-    const double sx = fx - 0.5;
-    const double sy = fy - 0.5;
-    const double x0f = std::floor(sx);
-    const double y0f = std::floor(sy);
-    const float tx = static_cast<float>(sx - x0f);
-    const float ty = static_cast<float>(sy - y0f);
-    const int x0 = static_cast<int>(x0f);
-    const int y0 = static_cast<int>(y0f);
-    const int xa = Texel(x0, _width, sampler.wrap);
-    const int xb = Texel(x0 + 1, _width, sampler.wrap);
-    const int ya = Texel(y0, _height, sampler.wrap);
-    const int yb = Texel(y0 + 1, _height, sampler.wrap);
-    const glm::vec4 bottom = glm::mix(GetPixel(xa, ya), GetPixel(xb, ya), tx);
-    const glm::vec4 top = glm::mix(GetPixel(xa, yb), GetPixel(xb, yb), tx);
-    return glm::mix(bottom, top, ty);
+    const double s = f - 0.5;
+    const double first = std::floor(s);
+    taps.t = static_cast<float>(s - first);
+    const int i = static_cast<int>(first);
+    taps.a = Texel(i, size, sampler.wrap);
+    taps.b = Texel(i + 1, size, sampler.wrap);
+    return taps;
+}
+
+}  // namespace
+
+glm::vec4 PixelBuffer::Sample(glm::vec2 uv, const Sampler& sampler) const {
+    if (_width == 0 || _height == 0) return {};
+    const Taps x = AxisTaps(uv.x, _width, sampler);
+    const Taps y = AxisTaps(uv.y, _height, sampler);
+    if (sampler.filter == FilterMode::Point) return GetPixel(x.a, y.a);
+    const glm::vec4 bottom = glm::mix(GetPixel(x.a, y.a), GetPixel(x.b, y.a), x.t);
+    const glm::vec4 top = glm::mix(GetPixel(x.a, y.b), GetPixel(x.b, y.b), x.t);
+    return glm::mix(bottom, top, y.t);
+}
+
+PixelBuffer::RowSampler::RowSampler(const PixelBuffer& pixels, float v, const Sampler& sampler)
+    : _pixels(pixels), _sampler(sampler) {
+    if (pixels.width() == 0 || pixels.height() == 0) return;
+    const Taps y = AxisTaps(v, pixels.height(), sampler);
+    _rowA = pixels.Row(y.a);
+    _rowB = pixels.Row(y.b);
+    _t = y.t;
+}
+
+glm::vec4 PixelBuffer::RowSampler::Sample(float u) const {
+    if (_rowA == nullptr) return {};
+    const TextureFormat format = _pixels.format();
+    const size_t bpp = static_cast<size_t>(BytesPerPixel(format));
+    const Taps x = AxisTaps(u, _pixels.width(), _sampler);
+    const size_t a = static_cast<size_t>(x.a) * bpp;
+    if (_sampler.filter == FilterMode::Point) return Decode(format, _rowA + a);
+    const size_t b = static_cast<size_t>(x.b) * bpp;
+    const glm::vec4 bottom = glm::mix(Decode(format, _rowA + a), Decode(format, _rowA + b), x.t);
+    const glm::vec4 top = glm::mix(Decode(format, _rowB + a), Decode(format, _rowB + b), x.t);
+    return glm::mix(bottom, top, _t);
 }
 
 }  // namespace render

@@ -165,7 +165,7 @@ void DrawRow(RenderTexture& target, const Setup& s, const RasterState& state, in
     if (first > last) return;
     PixelBuffer& color = target.color();
     const bool bytes8 = color.format() == TextureFormat::RGBA32;
-    std::byte* out = bytes8 ? detail::MutableBytes(color) : nullptr;
+    std::byte* out = bytes8 ? color.data() : nullptr;
     const PixelBuffer* texture = state.texture.pixels;
     const bool texture8 = texture != nullptr && texture->format() == TextureFormat::RGBA32;
     float* depth = target.hasDepth() ? target.depth().data() : nullptr;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <map>
 #include <memory>
@@ -76,6 +77,37 @@ void RunPixels(const ShaderPass& pass, const PassInput& base, PixelBuffer& out) 
     });
 }
 
+// A no-material blit whose source has the destination's size and format: each destination pixel centre
+// falls on one source texel centre, so sampling gives back that texel. Point reads it exactly; bilinear
+// weighs its neighbours by a rounding error at most, which the 8-bit formats round away but floats keep.
+bool StraightCopy(const BoundTexture& source, const PixelBuffer& destination) {
+    const PixelBuffer* in = source.pixels;
+    if (in == nullptr || in->width() != destination.width() || in->height() != destination.height() ||
+        in->format() != destination.format())
+        return false;
+    return source.sampler.filter == FilterMode::Point || in->format() != TextureFormat::RGBAFloat;
+}
+
+// The no-material copy, a row at a time: the sampler's result per pixel without a call through
+// std::function for each.
+void CopyRow(const PassInput& in, PixelBuffer& out) {
+    const BoundTexture& source = *in.source;
+    const int width = out.width();
+    const float w = static_cast<float>(width);
+    if (StraightCopy(source, out)) {
+        const size_t bytes =
+            static_cast<size_t>(width) * static_cast<size_t>(PixelBuffer::BytesPerPixel(out.format()));
+        std::memcpy(out.Row(in.y), source.pixels->Row(in.y), bytes);
+        return;
+    }
+    if (!source) {
+        for (int x = 0; x < width; ++x) out.SetPixel(x, in.y, glm::vec4(0.0f));
+        return;
+    }
+    const PixelBuffer::RowSampler row(*source.pixels, in.uv.y, source.sampler);
+    for (int x = 0; x < width; ++x) out.SetPixel(x, in.y, row.Sample((static_cast<float>(x) + 0.5f) / w));
+}
+
 }  // namespace
 
 bool RenderContext::Blit(const BoundTexture& source, RenderTexture& destination,
@@ -96,16 +128,19 @@ bool RenderContext::Blit(const BoundTexture& source, RenderTexture& destination,
         }
         run = &(*shader)[static_cast<size_t>(pass)];
     } else {
-        copy.pixel = [](const PassInput& in) { return in.source->Sample(in.uv); };
+        copy.row = CopyRow;
     }
-    // Rows written in parallel must not be read by other rows: a blit onto its own source reads a copy.
     BoundTexture src = source;
+    if (!material && src.pixels == &destination.color() && StraightCopy(src, destination.color()))
+        return true;
+    // Rows written in parallel must not be read by other rows: a blit onto its own source reads a copy.
     std::optional<PixelBuffer> before;
     if (src.pixels == &destination.color()) {
         before = destination.color();
         src.pixels = &*before;
     }
-    const GlobalValues globals = Globals::Snapshot();
+    // The copy reads no globals.
+    const GlobalValues globals = material ? Globals::Snapshot() : GlobalValues{};
     PassInput base;
     base.material = material;
     base.globals = &globals;

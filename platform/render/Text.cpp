@@ -128,19 +128,13 @@ void ClipSpan(float from, float to, int size, int& first, int& last) {
     last = static_cast<int>(std::clamp(std::ceil(to - 0.5f), 0.0f, static_cast<float>(size)));
 }
 
-// Straight-alpha "over": the glyph's coverage times the colour's alpha over what the target holds.
-void Blend(PixelBuffer& target, int x, int y, const glm::vec4& color, float coverage) {
-    const float a = coverage * color.a;
-    if (a <= 0) return;
-    if (a >= 1) {
-        target.SetPixel(x, y, glm::vec4(glm::vec3(color), 1.0f));
-        return;
-    }
-    const glm::vec4 d = target.GetPixel(x, y);
+// Straight-alpha "over": the glyph's coverage times the colour's alpha over the pixel's colour.
+glm::vec4 Over(const glm::vec4& d, const glm::vec4& color, float a) {
+    if (a >= 1) return glm::vec4(glm::vec3(color), 1.0f);
     const float keep = d.a * (1.0f - a);
     const float outA = a + keep;
     const glm::vec3 rgb = outA > 0 ? (glm::vec3(color) * a + glm::vec3(d) * keep) / outA : glm::vec3(0);
-    target.SetPixel(x, y, glm::vec4(rgb, outA));
+    return glm::vec4(rgb, outA);
 }
 
 void DrawGlyph(PixelBuffer& target, const detail::Glyph& glyph, int penX, int baseline,
@@ -148,6 +142,8 @@ void DrawGlyph(PixelBuffer& target, const detail::Glyph& glyph, int penX, int ba
     const int x0 = penX + glyph.left;
     // Bitmap row 0 is the top one: it covers the pixel row just below the glyph's top edge.
     const int topRow = baseline + glyph.top - 1;
+    const TextureFormat format = target.format();
+    const size_t bpp = static_cast<size_t>(PixelBuffer::BytesPerPixel(format));
     for (int j = 0; j < glyph.rows; ++j) {
         const int y = topRow - j;
         if (y < clipY0 || y >= clipY1) continue;
@@ -155,8 +151,15 @@ void DrawGlyph(PixelBuffer& target, const detail::Glyph& glyph, int penX, int ba
             glyph.coverage.data() + static_cast<size_t>(j) * static_cast<size_t>(glyph.width);
         const int from = std::max(0, clipX0 - x0);
         const int to = std::min(glyph.width, clipX1 - x0);
+        std::byte* out = target.Row(y);
         for (int i = from; i < to; ++i) {
-            if (row[i] != 0) Blend(target, x0 + i, y, color, static_cast<float>(row[i]) / 255.0f);
+            if (row[i] == 0) continue;
+            const float a = PixelBuffer::ByteToFloat(static_cast<std::byte>(row[i])) * color.a;
+            if (a <= 0) continue;
+            std::byte* p = out + static_cast<size_t>(x0 + i) * bpp;
+            // An opaque pixel does not read the target.
+            const glm::vec4 d = a >= 1 ? glm::vec4(0.0f) : PixelBuffer::Decode(format, p);
+            PixelBuffer::Encode(format, p, Over(d, color, a));
         }
     }
 }

@@ -27,6 +27,9 @@ struct Pool {
     uint64_t generation = 0;
     const std::function<void(int)>* body = nullptr;
     int count = 0;
+    // Workers that may still join the current job: a job of fewer items than threads uses only as
+    // many, and the rest go back to waiting.
+    int seats = 0;
     std::atomic<int> next{0};
     int busy = 0;
     std::exception_ptr error;
@@ -47,14 +50,16 @@ void RunItems(Pool& p) {
     }
 }
 
-void WorkerLoop(Pool& p) {
+// `seen` is the generation when the worker was made: it joins the job that made it, however late it
+// starts running.
+void WorkerLoop(Pool& p, uint64_t seen) {
     std::unique_lock lock(p.mutex);
-    // A worker started after a job began leaves that job to the others.
-    uint64_t seen = p.generation;
     for (;;) {
         p.wake.wait(lock, [&] { return p.stopping || p.generation != seen; });
         if (p.stopping) return;
         seen = p.generation;
+        if (p.seats == 0) continue;
+        --p.seats;
         ++p.busy;
         lock.unlock();
         RunItems(p);
@@ -96,7 +101,8 @@ void ThreadPool::ParallelFor(int count, const std::function<void(int)>& body) {
     Pool& p = ThePool();
     std::lock_guard job(p.jobMutex);
     const int threads = p.wantedThreads > 0 ? p.wantedThreads : DefaultThreads();
-    const size_t workers = static_cast<size_t>(std::min(threads, count) - 1);
+    // The workers are kept across jobs of any size; only a new thread count restarts them.
+    const size_t workers = static_cast<size_t>(threads - 1);
     if (p.workers.size() != workers) {
         {
             std::lock_guard lock(p.mutex);
@@ -106,17 +112,25 @@ void ThreadPool::ParallelFor(int count, const std::function<void(int)>& body) {
         for (auto& t : p.workers) t.join();
         p.workers.clear();
         p.stopping = false;
-        for (size_t i = 0; i < workers; ++i) p.workers.emplace_back([&p] { WorkerLoop(p); });
+        const uint64_t generation = p.generation;
+        for (size_t i = 0; i < workers; ++i)
+            p.workers.emplace_back([&p, generation] { WorkerLoop(p, generation); });
     }
+    const int seats = std::min(threads, count) - 1;
     {
         std::lock_guard lock(p.mutex);
         p.body = &body;
         p.count = count;
+        p.seats = seats;
         p.next = 0;
         p.error = nullptr;
         ++p.generation;
     }
-    p.wake.notify_all();
+    if (static_cast<size_t>(seats) == workers) {
+        p.wake.notify_all();
+    } else {
+        for (int i = 0; i < seats; ++i) p.wake.notify_one();
+    }
     RunItems(p);
     std::unique_lock lock(p.mutex);
     // A worker that has not yet woken for this job finds no items left and only counts itself in

@@ -11,13 +11,9 @@
 
 namespace render::detail {
 
-// The storage of a buffer the caller owns and may write: PixelBuffer hands it out read-only, and the
-// rasteriser's and the pipeline's 8-bit paths write it directly instead of a call per pixel.
-inline std::byte* MutableBytes(PixelBuffer& buffer) {
-    return const_cast<std::byte*>(buffer.bytes().data());
-}
-
-// 0..1 to 0..255 as PixelBuffer rounds (NaN as 0), without a library call.
+// The rasteriser's conversions: 0..1 to 0..255 rounded by adding a half (NaN as 0), and back by a
+// multiply. Its results were fixed with these; PixelBuffer's own (exact division, lround's halves) may
+// differ from them in the last bit.
 inline std::byte ToByte(float v) {
     const float c = std::clamp(std::isnan(v) ? 0.0f : v, 0.0f, 1.0f);
     return static_cast<std::byte>(static_cast<int>(c * 255.0f + 0.5f));
@@ -44,7 +40,7 @@ inline void FillPixels(PixelBuffer& buffer, const glm::vec4& color) {
         buffer.Fill(color);
         return;
     }
-    std::byte* bytes = MutableBytes(buffer);
+    std::byte* bytes = buffer.data();
     const size_t row = static_cast<size_t>(buffer.width()) * 4;
     for (int x = 0; x < buffer.width(); ++x) Write8(bytes + static_cast<size_t>(x) * 4, color);
     for (int y = 1; y < buffer.height(); ++y) std::memcpy(bytes + row * static_cast<size_t>(y), bytes, row);

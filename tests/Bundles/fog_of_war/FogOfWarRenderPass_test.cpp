@@ -311,6 +311,40 @@ PixelBuffer BlurInto(const render::BoundTexture& source, const engine::Material&
     return target.color();
 }
 
+// The blur against its plain form: nine bilinear samples of the source, tent-weighted, per pixel.
+TEST_F(FogPassTest, BlurMatchesPerPixelReference) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const auto format : {render::TextureFormat::RGBA32, render::TextureFormat::RGBAFloat}) {
+        RenderTexture mask({9, 7, 0, format, render::FilterMode::Bilinear});
+        for (int y = 0; y < 7; ++y)
+            for (int x = 0; x < 9; ++x)
+                mask.color().SetPixel(x, y, {(x * 5 + y * 3) % 7 / 6.0f, (x * y) % 4 / 3.0f, x % 2, 1.0f});
+        for (const float offset : {0.0f, 1.0f, 2.5f, -1.0f, nan}) {
+            blurMaterial.SetFloat("_Offset", offset);
+            for (const auto& [w, h] : {std::pair{9, 7}, {4, 3}, {13, 2}}) {
+                const render::BoundTexture source = render::Bind(&mask);
+                const glm::vec2 texel(offset / 9.0f, offset / 7.0f);
+                PixelBuffer expected(w, h, format);
+                for (int y = 0; y < h; ++y) {
+                    for (int x = 0; x < w; ++x) {
+                        const glm::vec2 uv((x + 0.5f) * (1.0f / w), (y + 0.5f) / h);
+                        const float tent[3] = {1, 2, 1};
+                        glm::vec4 sum(0.0f);
+                        for (int j = 0; j < 3; ++j)
+                            for (int i = 0; i < 3; ++i)
+                                sum +=
+                                    source.Sample(uv + texel * glm::vec2(i - 1, j - 1)) * (tent[i] * tent[j]);
+                        expected.SetPixel(x, y, sum * (1.0f / 16.0f));
+                    }
+                }
+                RenderTexture target({w, h, 0, format, render::FilterMode::Bilinear});
+                ASSERT_TRUE(render::RenderContext::Blit(source, target, &blurMaterial));
+                EXPECT_EQ(target.color().bytes(), expected.bytes()) << offset << " " << w << "x" << h;
+            }
+        }
+    }
+}
+
 TEST_F(FogPassTest, BlurIterationsZeroAndOneGiveTheSameTargetsEveryFrame) {
     FogOfWarEffect* effect = MakeEffect(8, 6, 8, 6);
     Fold(effect, {{1, 1}, {2, 1}, {5, 4}});

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "platform/engine/Material.h"
 #include "platform/render/Render.h"
@@ -103,6 +105,45 @@ TEST_F(BlitTest, BlitOntoItsOwnSourceReadsTheImageBefore) {
     ASSERT_TRUE(RenderContext::Blit(Bind(&rt), rt, &m));
     UnregisterShader("Test/Shift");
     for (int x = 0; x < 7; ++x) EXPECT_EQ(rt.color().GetPixel(x, 0).r, static_cast<float>(x + 1));
+}
+
+// The copy without a material takes the short way (whole rows) where sizes and formats match; it must
+// give what sampling each destination pixel centre gives, in every format, filter and wrap.
+TEST_F(BlitTest, CopyWithoutMaterialEqualsSamplingEachPixel) {
+    ThreadPool::SetThreadCount(3);
+    for (const auto format : {TextureFormat::RGB24, TextureFormat::RGBA32, TextureFormat::RGBAFloat}) {
+        for (const auto filter : {FilterMode::Point, FilterMode::Bilinear}) {
+            for (const auto wrap : {TextureWrapMode::Clamp, TextureWrapMode::Repeat}) {
+                for (const auto& [w, h] : {std::pair{13, 7}, {1, 1}, {9, 4}}) {
+                    RenderTexture from({13, 7, 0, format, filter});
+                    for (int y = 0; y < 7; ++y)
+                        for (int x = 0; x < 13; ++x)
+                            from.color().SetPixel(x, y,
+                                                  {((x * 37 + y * 11) % 256) / 255.0f,
+                                                   ((x * y * 7) % 256) / 255.0f, x / 12.3f, 1.0f - y / 7.0f});
+                    BoundTexture bound = Bind(&from);
+                    bound.sampler.wrap = wrap;
+                    PixelBuffer expected(w, h, format);
+                    for (int y = 0; y < h; ++y)
+                        for (int x = 0; x < w; ++x)
+                            expected.SetPixel(x, y, bound.Sample({(x + 0.5f) / w, (y + 0.5f) / h}));
+                    RenderTexture to({w, h, 0, format, FilterMode::Point});
+                    ASSERT_TRUE(RenderContext::Blit(bound, to));
+                    EXPECT_EQ(to.color().bytes(), expected.bytes())
+                        << static_cast<int>(format) << " " << static_cast<int>(filter) << " "
+                        << static_cast<int>(wrap) << " " << w;
+                    // Onto itself the copy is the image as it was.
+                    const std::vector<std::byte> before = from.color().bytes();
+                    PixelBuffer again(13, 7, format);
+                    for (int y = 0; y < 7; ++y)
+                        for (int x = 0; x < 13; ++x)
+                            again.SetPixel(x, y, bound.Sample({(x + 0.5f) / 13, (y + 0.5f) / 7}));
+                    ASSERT_TRUE(RenderContext::Blit(bound, from));
+                    EXPECT_EQ(from.color().bytes(), again.bytes());
+                }
+            }
+        }
+    }
 }
 
 TEST_F(BlitTest, UnknownShaderOrPassFailsWithAnErrorAndLeavesTheTarget) {

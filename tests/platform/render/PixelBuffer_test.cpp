@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "platform/engine/Exceptions.h"
 #include "platform/engine/Texture.h"
@@ -105,6 +110,103 @@ TEST(PixelBufferFormat, EightBitChannelsClampAndRound) {
     PixelBuffer b(1, 1, TextureFormat::RGBA32);
     b.SetPixel(0, 0, {-3.0f, 7.0f, std::numeric_limits<float>::quiet_NaN(), 128.4f / 255.0f});
     EXPECT_EQ(b.GetPixel(0, 0), glm::vec4(0.0f, 1.0f, 0.0f, 128.0f / 255.0f));
+}
+
+// The inline conversions must give what the original library calls gave: b / 255 on read, and on
+// write lround of the clamped value times 255 (halves away from zero, NaN as 0).
+TEST(PixelBufferFormat, ConversionsMatchDivisionAndLround) {
+    for (int b = 0; b < 256; ++b)
+        ASSERT_EQ(PixelBuffer::ByteToFloat(static_cast<std::byte>(b)), static_cast<float>(b) / 255.0f) << b;
+    const auto reference = [](float v) {
+        const float c = std::clamp(std::isnan(v) ? 0.0f : v, 0.0f, 1.0f);
+        return static_cast<int>(std::lround(c * 255.0f));
+    };
+    std::vector<float> values = {
+        0.0f, -0.0f, 1.0f, -1e-30f, 1.0f + 1e-7f, 2.0f, -5.0f, std::numeric_limits<float>::infinity(),
+        -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(),
+        std::numeric_limits<float>::denorm_min(),
+        // c * 255 just below one half, where adding a half in float rounds up.
+        0.49999997f / 255.0f};
+    // Around every byte value and every halfway point between two, a few ulps either way.
+    for (int k = 0; k <= 255; ++k) {
+        for (const float centre : {k / 255.0f, (k + 0.5f) / 255.0f}) {
+            float up = centre;
+            float down = centre;
+            for (int i = 0; i < 4; ++i) {
+                values.push_back(up);
+                values.push_back(down);
+                up = std::nextafter(up, 2.0f);
+                down = std::nextafter(down, -1.0f);
+            }
+        }
+    }
+    for (const float v : values) {
+        ASSERT_EQ(std::to_integer<int>(PixelBuffer::FloatToByte(v)), reference(v)) << std::hexfloat << v;
+        // The four-channel form, with the value in each lane.
+        const glm::vec4 lanes{v, 1.0f - v, -v, v * 0.5f};
+        std::byte p[4];
+        PixelBuffer::Encode8(p, lanes);
+        for (int i = 0; i < 4; ++i)
+            ASSERT_EQ(std::to_integer<int>(p[i]), reference(lanes[i])) << std::hexfloat << v << " lane " << i;
+    }
+}
+
+TEST(PixelBufferRows, RowsAreTheStorageOfEachFormat) {
+    for (const auto format : {TextureFormat::RGB24, TextureFormat::RGBA32, TextureFormat::RGBAFloat}) {
+        PixelBuffer b(3, 4, format);
+        const size_t bpp = static_cast<size_t>(PixelBuffer::BytesPerPixel(format));
+        EXPECT_EQ(b.Row(0), b.data());
+        EXPECT_EQ(std::as_const(b).Row(2), b.bytes().data() + 2 * 3 * bpp);
+        const glm::vec4 c{0.2f, 0.4f, 0.6f, 0.8f};
+        PixelBuffer::Encode(format, b.Row(3) + 2 * bpp, c);
+        PixelBuffer expected(3, 4, format);
+        expected.SetPixel(2, 3, c);
+        EXPECT_EQ(b.bytes(), expected.bytes());
+        EXPECT_EQ(PixelBuffer::Decode(format, b.Row(3) + 2 * bpp), b.GetPixel(2, 3));
+    }
+    PixelBuffer f(2, 2, TextureFormat::RGBAFloat);
+    f.FloatRow(1)[4 + 3] = 0.25f;
+    EXPECT_EQ(f.GetPixel(1, 1), glm::vec4(0, 0, 0, 0.25f));
+}
+
+TEST(PixelBufferRows, RowSamplerGivesWhatSampleGives) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float coords[] = {0.0f,  0.01f, 0.125f, 0.3333f,       0.5f, 0.97f, 1.0f,
+                            -0.2f, 1.7f,  -3e9f,  1e6f + 0.375f, inf,  nan};
+    for (const auto format : {TextureFormat::RGB24, TextureFormat::RGBA32, TextureFormat::RGBAFloat}) {
+        PixelBuffer b(5, 3, format);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 5; ++x) b.SetPixel(x, y, {x / 4.0f, y / 2.0f, (x * y) / 8.0f, 0.7f});
+        for (const auto filter : {FilterMode::Point, FilterMode::Bilinear}) {
+            for (const auto wrap : {TextureWrapMode::Clamp, TextureWrapMode::Repeat}) {
+                for (const float v : coords) {
+                    const PixelBuffer::RowSampler row(b, v, {filter, wrap});
+                    for (const float u : coords) {
+                        const glm::vec4 want = b.Sample({u, v}, {filter, wrap});
+                        const glm::vec4 got = row.Sample(u);
+                        ASSERT_EQ(std::memcmp(&want, &got, sizeof want), 0) << u << " " << v;
+                    }
+                }
+            }
+        }
+    }
+    const PixelBuffer empty(0, 2, TextureFormat::RGBA32);
+    EXPECT_EQ(PixelBuffer::RowSampler(empty, 0.5f, {}).Sample(0.5f), glm::vec4(0.0f));
+}
+
+TEST(PixelBufferRows, FillWritesWhatSetPixelWrites) {
+    const glm::vec4 c{0.3f, 1.5f, -0.2f, 0.5f};
+    for (const auto format : {TextureFormat::RGB24, TextureFormat::RGBA32, TextureFormat::RGBAFloat}) {
+        for (const auto& [w, h] : {std::pair{0, 3}, {1, 1}, {7, 5}, {64, 3}}) {
+            PixelBuffer filled(w, h, format);
+            filled.Fill(c);
+            PixelBuffer expected(w, h, format);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) expected.SetPixel(x, y, c);
+            EXPECT_EQ(filled.bytes(), expected.bytes()) << w << "x" << h;
+        }
+    }
 }
 
 TEST(PixelBufferFormat, NegativeSizeThrows) {

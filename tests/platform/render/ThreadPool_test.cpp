@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -30,6 +34,46 @@ TEST_F(ThreadPoolTest, EveryIndexRunsOnceWhateverTheThreadCount) {
                 ASSERT_EQ(hits[static_cast<size_t>(i)].load(), 1) << threads << " " << i;
         }
     }
+}
+
+// A number per thread, never reused: a restarted worker shows as a new one (thread ids may be reused).
+int ThreadSerial() {
+    static std::atomic<int> next{0};
+    thread_local const int serial = next++;
+    return serial;
+}
+
+// Runs a job of count items in which every item waits (bounded) until `gather` threads are in it, and
+// answers the threads that ran items.
+std::set<int> JobThreads(int count, int gather) {
+    std::mutex m;
+    std::set<int> seen;
+    std::condition_variable arrived;
+    ThreadPool::ParallelFor(count, [&](int) {
+        std::unique_lock lock(m);
+        seen.insert(ThreadSerial());
+        arrived.notify_all();
+        arrived.wait_for(lock, std::chrono::seconds(5),
+                         [&] { return static_cast<int>(seen.size()) >= gather; });
+    });
+    return seen;
+}
+
+TEST_F(ThreadPoolTest, SmallJobsUseFewerThreadsAndKeepTheWorkers) {
+    ThreadPool::SetThreadCount(4);
+    const std::set<int> all = JobThreads(4, 4);
+    ASSERT_EQ(all.size(), 4u);
+    for (int round = 0; round < 20; ++round) {
+        for (const int count : {1, 2, 3}) {
+            const std::set<int> used = JobThreads(count, count);
+            EXPECT_LE(used.size(), static_cast<size_t>(count));
+            for (const int t : used) EXPECT_TRUE(all.count(t)) << "a worker was restarted";
+        }
+    }
+    EXPECT_EQ(JobThreads(4, 4), all);
+    // A new thread count is the one thing that restarts them.
+    ThreadPool::SetThreadCount(2);
+    EXPECT_EQ(JobThreads(2, 2).size(), 2u);
 }
 
 TEST_F(ThreadPoolTest, CallersOnSeveralThreadsAndAShutdownTakeTurns) {

@@ -123,6 +123,8 @@ void CompositeRow(const render::PassInput& in, render::PixelBuffer& out) {
                                  ? source.pixels->bytes().data() + static_cast<size_t>(y) * width * 4
                                  : nullptr;
     constexpr float kInv255 = 1.0f / 255.0f;
+    // The usual 8-bit destination is written through its row, converting as SetPixel does.
+    std::byte* dst = out.format() == render::TextureFormat::RGBA32 ? out.Row(y) : nullptr;
     for (int x = 0; x < width; ++x) {
         glm::vec4 color;
         if (bytes != nullptr) {
@@ -141,7 +143,12 @@ void CompositeRow(const render::PassInput& in, render::PixelBuffer& out) {
             if (Inside(uv.x) && Inside(uv.y))
                 brightness = FogBrightness(rowWise ? row.Sample(uv.x) : fog.Sample(uv), mix);
         }
-        out.SetPixel(x, y, FogComposite(color, fogColor, brightness));
+        const glm::vec4 result = FogComposite(color, fogColor, brightness);
+        if (dst != nullptr) {
+            render::PixelBuffer::Encode8(dst + static_cast<size_t>(x) * 4, result);
+        } else {
+            out.SetPixel(x, y, result);
+        }
     }
 }
 
@@ -158,17 +165,25 @@ void BlurRow(const render::PassInput& in, render::PixelBuffer& out) {
     const glm::vec2 texel(offset / static_cast<float>(source.pixels->width()),
                           offset / static_cast<float>(source.pixels->height()));
     const float invWidth = 1.0f / static_cast<float>(width);
+    // The taps' three source rows, each worked out once for the row: v + texel.y * (j - 1).
+    const render::PixelBuffer::RowSampler rows[3] = {
+        {*source.pixels, in.uv.y + texel.y * -1.0f, source.sampler},
+        {*source.pixels, in.uv.y + texel.y * 0.0f, source.sampler},
+        {*source.pixels, in.uv.y + texel.y * 1.0f, source.sampler},
+    };
+    const render::TextureFormat format = out.format();
+    std::byte* dst = out.Row(in.y);
+    const size_t bpp = static_cast<size_t>(render::PixelBuffer::BytesPerPixel(format));
     for (int x = 0; x < width; ++x) {
         const glm::vec2 uv((static_cast<float>(x) + 0.5f) * invWidth, in.uv.y);
         glm::vec4 sum(0.0f);
         for (int j = 0; j < 3; ++j) {
             for (int i = 0; i < 3; ++i) {
-                const glm::vec2 at =
-                    uv + texel * glm::vec2(static_cast<float>(i - 1), static_cast<float>(j - 1));
-                sum += source.Sample(at) * (kTent[i] * kTent[j]);
+                const float u = uv.x + texel.x * static_cast<float>(i - 1);
+                sum += rows[j].Sample(u) * (kTent[i] * kTent[j]);
             }
         }
-        out.SetPixel(x, in.y, sum * (1.0f / 16.0f));
+        render::PixelBuffer::Encode(format, dst + static_cast<size_t>(x) * bpp, sum * (1.0f / 16.0f));
     }
 }
 
