@@ -19,7 +19,7 @@
 #include "platform/packages/BundleContainer.h"
 #include "platform/packages/BundleScramble.h"
 #include "platform/packages/Checksums.h"
-#include "support/BenchEngine.h"
+#include "support/BenchMain.h"
 #include "support/FigureReporter.h"
 
 namespace {
@@ -155,14 +155,5 @@ void PrintRatios(const bench::FigureReporter& reporter) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    bench::BenchEngine::Boot("bundle-stream-bench");
-    Prepare();
-    bench::FigureReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    PrintRatios(reporter);
-    benchmark::Shutdown();
-    bench::BenchEngine::ShutDown();
-    return 0;
+    return bench::RunBenchmarks(argc, argv, "bundle-stream-bench", PrintRatios, Prepare);
 }

@@ -15,7 +15,7 @@
 #include "Bundles/fog_of_war/FogOfWar/Render/FogOfWarShaders.h"
 #include "platform/engine/Material.h"
 #include "platform/render/Render.h"
-#include "support/BenchEngine.h"
+#include "support/BenchMain.h"
 #include "support/CountingAllocator.h"
 #include "support/FigureReporter.h"
 
@@ -91,16 +91,5 @@ void PrintRatios(const bench::FigureReporter& reporter) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    bench::BenchEngine::Boot("lunvar-fog-composite-bench");
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        bench::BenchEngine::ShutDown();
-        return 1;
-    }
-    bench::FigureReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    PrintRatios(reporter);
-    benchmark::Shutdown();
-    bench::BenchEngine::ShutDown();
-    return 0;
+    return bench::RunBenchmarks(argc, argv, "lunvar-fog-composite-bench", PrintRatios);
 }

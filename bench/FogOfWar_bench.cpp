@@ -24,7 +24,7 @@
 
 #include "Bundles/fog_of_war/FogOfWar/Core/FOWMap.h"
 #include "Bundles/fog_of_war/FogOfWar/Core/MaskCalcluater/MaskCalcluatorBase.h"
-#include "support/BenchEngine.h"
+#include "support/BenchMain.h"
 #include "support/CountingAllocator.h"
 #include "support/FigureReporter.h"
 
@@ -266,14 +266,5 @@ void PrintRatios(const bench::FigureReporter& reporter) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    bench::BenchEngine::Boot("fog-of-war-bench");
-    Register();
-    bench::FigureReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    PrintRatios(reporter);
-    bench::BenchEngine::ShutDown();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks(argc, argv, "fog-of-war-bench", PrintRatios, Register);
 }

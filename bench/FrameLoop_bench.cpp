@@ -17,7 +17,7 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/tasks/Tasks.h"
-#include "support/BenchEngine.h"
+#include "support/BenchMain.h"
 #include "support/CountingAllocator.h"
 #include "support/FigureReporter.h"
 
@@ -99,16 +99,5 @@ void PrintPerBehaviour(const bench::FigureReporter& reporter) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    bench::BenchEngine::Boot("lunvar-frameloop-bench");
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        bench::BenchEngine::ShutDown();
-        return 1;
-    }
-    bench::FigureReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    PrintPerBehaviour(reporter);
-    benchmark::Shutdown();
-    bench::BenchEngine::ShutDown();
-    return 0;
+    return bench::RunBenchmarks(argc, argv, "lunvar-frameloop-bench", PrintPerBehaviour);
 }

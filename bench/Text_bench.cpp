@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/render/Text.h"
-#include "support/BenchEngine.h"
+#include "support/BenchMain.h"
 #include "support/CountingAllocator.h"
 #include "support/FigureReporter.h"
 
@@ -89,16 +89,5 @@ void PrintFigures(const bench::FigureReporter& reporter) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    bench::BenchEngine::Boot("lunvar-text-bench");
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        bench::BenchEngine::ShutDown();
-        return 1;
-    }
-    bench::FigureReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    PrintFigures(reporter);
-    benchmark::Shutdown();
-    bench::BenchEngine::ShutDown();
-    return 0;
+    return bench::RunBenchmarks(argc, argv, "lunvar-text-bench", PrintFigures);
 }

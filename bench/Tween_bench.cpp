@@ -13,7 +13,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/tween/Tween.h"
-#include "support/BenchEngine.h"
+#include "support/BenchMain.h"
 #include "support/CountingAllocator.h"
 #include "support/FigureReporter.h"
 
@@ -69,16 +69,5 @@ void PrintPerTween(const bench::FigureReporter& reporter) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    bench::BenchEngine::Boot("lunvar-tween-bench");
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        bench::BenchEngine::ShutDown();
-        return 1;
-    }
-    bench::FigureReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    PrintPerTween(reporter);
-    benchmark::Shutdown();
-    bench::BenchEngine::ShutDown();
-    return 0;
+    return bench::RunBenchmarks(argc, argv, "lunvar-tween-bench", PrintPerTween);
 }
