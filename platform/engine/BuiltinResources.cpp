@@ -13,27 +13,23 @@
 namespace engine {
 namespace {
 
-bool IsSafeName(const std::string& name) {
-    if (name.empty() || name.find('\\') != std::string::npos || name.find('\0') != std::string::npos)
-        return false;
-    const std::filesystem::path p(name);
-    if (p.is_absolute() || p.has_root_name() || p.has_root_directory()) return false;
-    for (const auto& part : p) {
-        if (part == "..") return false;
+// The file of a name inside the folder (suffix appended), or nothing with why when the name would leave it.
+std::optional<std::filesystem::path> Resolve(const std::string& name, const char* suffix, std::string& why) {
+    why = "it must stay inside the folder";
+    if (name.empty() || name.find('\\') != std::string::npos) return std::nullopt;
+    for (const char c : name) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+            why = "it holds a control character";
+            return std::nullopt;
+        }
     }
-    return true;
-}
-
-}  // namespace
-
-std::optional<std::filesystem::path> BuiltinResources::PathOf(const std::string& name) {
-    if (!IsSafeName(name)) {
-        EngineLog::LogWarning("[BuiltinResources] Refused resource name '" + name +
-                              "': it must stay inside the folder");
-        return std::nullopt;
+    const std::filesystem::path p(name);
+    if (p.is_absolute() || p.has_root_name() || p.has_root_directory()) return std::nullopt;
+    for (const auto& part : p) {
+        if (part == "..") return std::nullopt;
     }
     const std::filesystem::path root = Engine::Options().builtinResourcesPath;
-    const std::filesystem::path file = root / (name + ".json");
+    const std::filesystem::path file = root / (name + suffix);
     // A link inside the folder must not lead out of it either.
     std::error_code ec;
     const auto realRoot = std::filesystem::weakly_canonical(root, ec);
@@ -41,10 +37,25 @@ std::optional<std::filesystem::path> BuiltinResources::PathOf(const std::string&
     if (ec) return file;
     const auto rel = realFile.lexically_relative(realRoot);
     if (rel.empty() || *rel.begin() == "..") {
-        EngineLog::LogWarning("[BuiltinResources] Refused resource name '" + name +
-                              "': it leads out of the folder");
+        why = "it leads out of the folder";
         return std::nullopt;
     }
+    return file;
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> BuiltinResources::PathOf(const std::string& name) {
+    std::string why;
+    auto file = Resolve(name, ".json", why);
+    if (!file) EngineLog::LogWarning("[BuiltinResources] Refused resource name '" + name + "': " + why);
+    return file;
+}
+
+std::optional<std::filesystem::path> BuiltinResources::FileOf(const std::string& name, std::string* why) {
+    std::string reason;
+    auto file = Resolve(name, "", reason);
+    if (!file && why != nullptr) *why = reason;
     return file;
 }
 

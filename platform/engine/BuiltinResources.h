@@ -40,6 +40,9 @@ public:
     static Text ReadText(const std::string& name);
     // The file a name stands for, or nothing when the name is refused.
     static std::optional<std::filesystem::path> PathOf(const std::string& name);
+    // The file of a name as given (no ".json" added), with the same refusals and nothing logged: why says
+    // what was refused.
+    static std::optional<std::filesystem::path> FileOf(const std::string& name, std::string* why = nullptr);
 
 private:
     static Asset* LoadAsset(const std::string& name, std::type_index type,

@@ -6,7 +6,7 @@
 #include <optional>
 #include <sstream>
 
-#include "platform/engine/Engine.h"
+#include "platform/engine/BuiltinResources.h"
 #include "platform/engine/EngineLog.h"
 #include "platform/engine/FieldReader.h"
 #include "platform/render/PixelBuffer.h"
@@ -15,38 +15,6 @@
 namespace engine {
 
 namespace {
-
-// The file a name stands for inside the built-in resources folder, or nothing (with why) when the name
-// would leave it.
-std::optional<std::filesystem::path> ImageFile(const std::string& name, std::string& why) {
-    why = "it must stay inside the built-in resources folder";
-    if (name.empty() || name.find('\\') != std::string::npos) return std::nullopt;
-    for (const char c : name) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
-            why = "it holds a control character";
-            return std::nullopt;
-        }
-    }
-    const std::filesystem::path relative(name);
-    if (relative.is_absolute() || relative.has_root_name() || relative.has_root_directory())
-        return std::nullopt;
-    for (const auto& part : relative) {
-        if (part == "..") return std::nullopt;
-    }
-    const std::filesystem::path root = Engine::Options().builtinResourcesPath;
-    const std::filesystem::path file = root / relative;
-    // A link inside the folder must not lead out of it either.
-    std::error_code ec;
-    const auto realRoot = std::filesystem::weakly_canonical(root, ec);
-    const auto realFile = std::filesystem::weakly_canonical(file, ec);
-    if (ec) return file;
-    const auto rel = realFile.lexically_relative(realRoot);
-    if (rel.empty() || *rel.begin() == "..") {
-        why = "it leads out of the built-in resources folder";
-        return std::nullopt;
-    }
-    return file;
-}
 
 std::optional<std::string> ReadBytes(const std::filesystem::path& file, std::string& why) {
     std::error_code ec;
@@ -85,7 +53,7 @@ bool Texture::LoadImage(const std::string& name) {
         EngineLog::LogWarning("[Texture] Cannot load image '" + name + "': " + why);
         return false;
     };
-    const auto file = ImageFile(name, why);
+    const auto file = BuiltinResources::FileOf(name, &why);
     if (!file) return warn();
     const auto bytes = ReadBytes(*file, why);
     if (!bytes) return warn();
