@@ -18,6 +18,8 @@ public:
     explicit FrameOutputs(const LaunchOptions& options);
 
     bool hasWindow() const { return _window != nullptr; }
+    // Whether anything shows the frames: without, a run need not render them.
+    bool showsFrames() const { return _window != nullptr || _capture != nullptr; }
 
 private:
     std::unique_ptr<display::ScreenWindow> _window;

@@ -85,8 +85,8 @@ int main(int argc, char** argv) {
         // The launch's own lines go to the console; a headless run shows them too.
         echo.emplace([&progress](std::string_view line) { progress->line().WriteNote(line); });
         // From the first frame on, every frame is rendered with the features the content's pipeline asset
-        // names.
-        render::RenderPipeline::Install();
+        // names; a headless run that captures nothing has no one to render for.
+        if (outputs->showsFrames()) render::RenderPipeline::Install();
         render::RenderPipeline::LoadPipelineAsset("RenderPipeline");
     } catch (const std::exception& e) {
         engine::EngineLog::LogException(e);

@@ -333,12 +333,12 @@ render::PixelBuffer ReadCapture(const fs::path& file) {
 // where it arrives and dims where it was.
 TEST_F(ClientProcess, FogSceneCapturesShowTheFogFollowingTheExplorer) {
     const fs::path frames = temp.path() / "帧 fog";
-    const Outcome outcome = Client({"--scene", "FogOfWar", "--frames", "150", "--dt", "0.05",
+    const Outcome outcome = Client({"--scene", "FogOfWar", "--frames", "60", "--dt", "0.125",
                                     "--persistent-data", (temp.path() / "p").string(), "--headless",
-                                    "--capture", frames.string(), "--capture-every", "75"});
+                                    "--capture", frames.string(), "--capture-every", "30"});
     ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
-    const render::PixelBuffer early = ReadCapture(frames / "frame-000075.png");
-    const render::PixelBuffer late = ReadCapture(frames / "frame-000150.png");
+    const render::PixelBuffer early = ReadCapture(frames / "frame-000030.png");
+    const render::PixelBuffer late = ReadCapture(frames / "frame-000060.png");
     ASSERT_GT(early.width(), 0);
     ASSERT_EQ(early.width(), late.width());
     ASSERT_EQ(early.height(), late.height());
