@@ -309,13 +309,19 @@ TEST_F(HostTest, FailedDownloadKeepsWhatArrived) {
     const auto missing = published.Bundle("world").fileName;
     std::filesystem::remove(HostFolder() / missing);
     const auto downloader = package->CreateResourceDownloader(1, 0);
+    const int total = downloader->TotalDownloadCount();
     downloader->BeginDownload();
     Finish(downloader);
     EXPECT_EQ(downloader->status(), OperationStatus::Failed);
     EXPECT_NE(downloader->error().find(missing), std::string::npos) << downloader->error();
     EXPECT_FALSE(std::filesystem::exists(Cache() / "CacheFiles" / missing));
-    EXPECT_EQ(package->CreateResourceDownloader(10, 3)->TotalDownloadCount(), 1)
-        << "only the missing one is left";
+    // How many others arrived before the failure ended the run depends on timing; every one that did
+    // stays in the cache and is not asked for again.
+    int arrived = 0;
+    for (const auto& name : FilesIn(Cache() / "CacheFiles")) {
+        if (std::filesystem::is_regular_file(Cache() / "CacheFiles" / name) && name.front() != '.') ++arrived;
+    }
+    EXPECT_EQ(package->CreateResourceDownloader(10, 3)->TotalDownloadCount(), total - arrived);
 }
 
 TEST_F(HostTest, HostModeNeedsItsHooks) {
