@@ -4,6 +4,11 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/engine/MaterialProperties.h"
 #include "platform/render/Properties.h"
@@ -73,6 +78,87 @@ void StoreRow(const float* values, render::PixelBuffer& out, int y) {
     }
 }
 
+#if defined(__SSE2__)
+// The usual case, an 8-bit source of the destination's size into an 8-bit destination, one pixel per
+// SSE register, in 0..255 units so that the bytes convert without a scale.
+__m128 LoadPixel8(const std::uint8_t* p) {
+    std::int32_t v;
+    std::memcpy(&v, p, 4);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i wide = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(v), zero), zero);
+    return _mm_cvtepi32_ps(wide);
+}
+
+void StorePixel8(std::uint8_t* p, __m128 v) {
+    // Clamped and rounded half up, as PixelBuffer's conversion does.
+    v = _mm_min_ps(_mm_max_ps(v, _mm_setzero_ps()), _mm_set1_ps(255.0f));
+    const __m128i whole = _mm_cvttps_epi32(_mm_add_ps(v, _mm_set1_ps(0.5f)));
+    const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(whole, whole), _mm_setzero_si128());
+    const std::int32_t bytes = _mm_cvtsi128_si32(packed);
+    std::memcpy(p, &bytes, 4);
+}
+
+// A vector of __m128 loses the type's alignment attribute; this keeps it.
+struct alignas(16) Lane {
+    __m128 v;
+};
+
+bool Fast8(const render::PixelBuffer& source, const render::PixelBuffer& out) {
+    return source.format() == render::TextureFormat::RGBA32 &&
+           out.format() == render::TextureFormat::RGBA32 && source.width() == out.width() &&
+           source.height() == out.height();
+}
+
+void VerticalRow8(const std::vector<float>& kernel, const render::PixelBuffer& source,
+                  render::PixelBuffer& out, int y) {
+    const int width = out.width();
+    const int height = out.height();
+    const int r = static_cast<int>(kernel.size() / 2);
+    thread_local std::vector<Lane> acc;
+    acc.resize(static_cast<size_t>(width));
+    __m128* __restrict s = &acc.data()->v;
+    const auto* centreRow = reinterpret_cast<const std::uint8_t*>(source.Row(y));
+    const __m128 centre = _mm_set1_ps(kernel[static_cast<size_t>(r)]);
+    for (int x = 0; x < width; ++x) s[x] = _mm_mul_ps(centre, LoadPixel8(centreRow + x * 4));
+    for (int k = 1; k <= r; ++k) {
+        const auto* a = reinterpret_cast<const std::uint8_t*>(source.Row(std::min(y + k, height - 1)));
+        const auto* b = reinterpret_cast<const std::uint8_t*>(source.Row(std::max(y - k, 0)));
+        const __m128 w = _mm_set1_ps(kernel[static_cast<size_t>(r + k)]);
+        for (int x = 0; x < width; ++x)
+            s[x] = _mm_add_ps(s[x], _mm_mul_ps(w, _mm_add_ps(LoadPixel8(a + x * 4), LoadPixel8(b + x * 4))));
+    }
+    auto* dst = reinterpret_cast<std::uint8_t*>(out.Row(y));
+    for (int x = 0; x < width; ++x) StorePixel8(dst + x * 4, s[x]);
+}
+
+void HorizontalRow8(const std::vector<float>& kernel, const render::PixelBuffer& source,
+                    render::PixelBuffer& out, int y) {
+    const int width = out.width();
+    const int r = static_cast<int>(kernel.size() / 2);
+    thread_local std::vector<Lane> padded;
+    padded.resize(static_cast<size_t>(width + 2 * r));
+    __m128* __restrict row = &padded.data()->v + r;
+    const auto* in = reinterpret_cast<const std::uint8_t*>(source.Row(y));
+    for (int x = 0; x < width; ++x) row[x] = LoadPixel8(in + x * 4);
+    for (int k = 1; k <= r; ++k) {
+        row[-k] = row[0];
+        row[width - 1 + k] = row[width - 1];
+    }
+    thread_local std::vector<Lane> weights;
+    weights.resize(static_cast<size_t>(r + 1));
+    for (int k = 0; k <= r; ++k)
+        weights[static_cast<size_t>(k)].v = _mm_set1_ps(kernel[static_cast<size_t>(r + k)]);
+    const __m128* w = &weights.data()->v;
+    auto* dst = reinterpret_cast<std::uint8_t*>(out.Row(y));
+    for (int x = 0; x < width; ++x) {
+        __m128 sum = _mm_mul_ps(w[0], row[x]);
+        for (int k = 1; k <= r; ++k)
+            sum = _mm_add_ps(sum, _mm_mul_ps(w[k], _mm_add_ps(row[x + k], row[x - k])));
+        StorePixel8(dst + x * 4, sum);
+    }
+}
+#endif
+
 float SigmaOf(const render::PassInput& in) {
     return in.material != nullptr ? in.material->GetFloat(SigmaId()) : 0.0f;
 }
@@ -88,11 +174,18 @@ void VerticalRow(const render::PassInput& in, render::PixelBuffer& out) {
     thread_local std::vector<float> above;
     thread_local std::vector<float> below;
     const size_t n = static_cast<size_t>(width) * 4;
-    acc.assign(n, 0.0f);
     if (!source) {
+        acc.assign(n, 0.0f);
         StoreRow(acc.data(), out, y);
         return;
     }
+#if defined(__SSE2__)
+    if (Fast8(*source.pixels, out)) {
+        VerticalRow8(KernelFor(SigmaOf(in)), *source.pixels, out, y);
+        return;
+    }
+#endif
+    acc.assign(n, 0.0f);
     above.resize(n);
     below.resize(n);
     const std::vector<float>& kernel = KernelFor(SigmaOf(in));
@@ -126,6 +219,12 @@ void HorizontalRow(const render::PassInput& in, render::PixelBuffer& out) {
         StoreRow(acc.data(), out, y);
         return;
     }
+#if defined(__SSE2__)
+    if (Fast8(*source.pixels, out)) {
+        HorizontalRow8(KernelFor(SigmaOf(in)), *source.pixels, out, y);
+        return;
+    }
+#endif
     const std::vector<float>& kernel = KernelFor(SigmaOf(in));
     const int r = static_cast<int>(kernel.size() / 2);
     const size_t pad = static_cast<size_t>(r) * 4;

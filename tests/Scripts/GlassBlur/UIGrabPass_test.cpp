@@ -28,6 +28,8 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         RegisterGlassBlurModule();
+        // The frame loop renders the cameras as the client does.
+        render::RenderPipeline::Install();
         engine::Screen::SetResolution(16, 8);
         material = engine::Asset::Create<engine::Material>();
         material->shaderName = GlassBlur::GaussianBlurShaderName;
@@ -260,8 +262,11 @@ TEST_F(GrabPassIdleTest, OutsidePlayModeNothingIsEnqueued) {
     engine::Camera* ui = MakeCamera("UICamera", {0, 0, 0, 1});
     render::RenderingData data;
     data.cameraData.camera = ui;
-    feature->AddRenderPasses(render::RenderPipeline::renderer(), data);
-    EXPECT_TRUE(render::RenderPipeline::renderer().enqueuedPasses().empty());
+    render::CameraRenderer& renderer = render::RenderPipeline::renderer();
+    const size_t before = renderer.enqueuedPasses().size();
+    ASSERT_TRUE(feature->isActive());
+    feature->AddRenderPasses(renderer, data);
+    EXPECT_EQ(renderer.enqueuedPasses().size(), before);
 }
 
 // Both passes against a direct 2-D convolution with the separable kernel's outer product and the edge
