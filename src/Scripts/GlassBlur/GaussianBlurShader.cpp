@@ -120,11 +120,26 @@ void VerticalRow8(const std::vector<float>& kernel, const render::PixelBuffer& s
     const auto* centreRow = reinterpret_cast<const std::uint8_t*>(source.Row(y));
     const __m128 centre = _mm_set1_ps(kernel[static_cast<size_t>(r)]);
     for (int x = 0; x < width; ++x) s[x] = _mm_mul_ps(centre, LoadPixel8(centreRow + x * 4));
+    // Four pixels at a time: the two rows at one distance are added as 16-bit integers (at most 510)
+    // before the one conversion to float.
+    const int whole = width / 4 * 4;
+    const __m128i zero = _mm_setzero_si128();
     for (int k = 1; k <= r; ++k) {
         const auto* a = reinterpret_cast<const std::uint8_t*>(source.Row(std::min(y + k, height - 1)));
         const auto* b = reinterpret_cast<const std::uint8_t*>(source.Row(std::max(y - k, 0)));
         const __m128 w = _mm_set1_ps(kernel[static_cast<size_t>(r + k)]);
-        for (int x = 0; x < width; ++x)
+        int x = 0;
+        for (; x < whole; x += 4) {
+            const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + x * 4));
+            const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + x * 4));
+            const __m128i lo = _mm_add_epi16(_mm_unpacklo_epi8(va, zero), _mm_unpacklo_epi8(vb, zero));
+            const __m128i hi = _mm_add_epi16(_mm_unpackhi_epi8(va, zero), _mm_unpackhi_epi8(vb, zero));
+            s[x] = _mm_add_ps(s[x], _mm_mul_ps(w, _mm_cvtepi32_ps(_mm_unpacklo_epi16(lo, zero))));
+            s[x + 1] = _mm_add_ps(s[x + 1], _mm_mul_ps(w, _mm_cvtepi32_ps(_mm_unpackhi_epi16(lo, zero))));
+            s[x + 2] = _mm_add_ps(s[x + 2], _mm_mul_ps(w, _mm_cvtepi32_ps(_mm_unpacklo_epi16(hi, zero))));
+            s[x + 3] = _mm_add_ps(s[x + 3], _mm_mul_ps(w, _mm_cvtepi32_ps(_mm_unpackhi_epi16(hi, zero))));
+        }
+        for (; x < width; ++x)
             s[x] = _mm_add_ps(s[x], _mm_mul_ps(w, _mm_add_ps(LoadPixel8(a + x * 4), LoadPixel8(b + x * 4))));
     }
     auto* dst = reinterpret_cast<std::uint8_t*>(out.Row(y));

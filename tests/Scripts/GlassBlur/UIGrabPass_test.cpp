@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "Scripts/GlassBlur/GaussianBlurShader.h"
 #include "Scripts/GlassBlur/GlassBlurModule.h"
 #include "Scripts/GlassBlur/UIGrabPass.h"
@@ -13,6 +15,7 @@
 #include "Scripts/GlassBlur/UIGrabPassRenderPass.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Material.h"
+#include "platform/engine/ObjectTemplate.h"
 #include "platform/engine/RawImage.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Screen.h"
@@ -233,6 +236,20 @@ TEST_F(GrabPassTest, EnqueuesOnlyForTheUiCameraWithAMaterial) {
     EXPECT_EQ(enqueued(unnamed), 0u);
     feature->settings.blurredMaterial = nullptr;
     EXPECT_EQ(enqueued(ui), 0u);
+}
+
+TEST_F(GrabPassTest, AuthoredFields) {
+    const nlohmann::ordered_json doc = {
+        {"name", "Panel"},
+        {"components",
+         {{{"type", "RawImage"}},
+          {{"type", "UIGrabPass"},
+           {"fields", {{"blurredResolutionScale", 0.5}, {"updateType", "NotUpdate"}}}}}}};
+    auto* panel = engine::SceneObject::Instantiate(doc)->GetComponent<UIGrabPass>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FLOAT_EQ(panel->blurredResolutionScale, 0.5f);
+    EXPECT_EQ(panel->updateType, UIGrabPass::UpdateType::NotUpdate);
+    EXPECT_FALSE(panel->sceneObject().GetComponent<engine::RawImage>()->enabled());
 }
 
 // Without a feature a panel still takes its texture and shows what the cache name holds.
