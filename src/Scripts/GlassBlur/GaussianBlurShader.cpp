@@ -116,10 +116,10 @@ void VerticalRow8(const std::vector<float>& kernel, const render::PixelBuffer& s
     const int r = static_cast<int>(kernel.size() / 2);
     thread_local std::vector<Lane> acc;
     acc.resize(static_cast<size_t>(width));
-    __m128* __restrict s = &acc.data()->v;
+    Lane* __restrict s = acc.data();
     const auto* centreRow = reinterpret_cast<const std::uint8_t*>(source.Row(y));
     const __m128 centre = _mm_set1_ps(kernel[static_cast<size_t>(r)]);
-    for (int x = 0; x < width; ++x) s[x] = _mm_mul_ps(centre, LoadPixel8(centreRow + x * 4));
+    for (int x = 0; x < width; ++x) s[x].v = _mm_mul_ps(centre, LoadPixel8(centreRow + x * 4));
     // Four pixels at a time: the two rows at one distance are added as 16-bit integers (at most 510)
     // before the one conversion to float.
     const int whole = width / 4 * 4;
@@ -134,16 +134,17 @@ void VerticalRow8(const std::vector<float>& kernel, const render::PixelBuffer& s
             const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + x * 4));
             const __m128i lo = _mm_add_epi16(_mm_unpacklo_epi8(va, zero), _mm_unpacklo_epi8(vb, zero));
             const __m128i hi = _mm_add_epi16(_mm_unpackhi_epi8(va, zero), _mm_unpackhi_epi8(vb, zero));
-            s[x] = _mm_add_ps(s[x], _mm_mul_ps(w, _mm_cvtepi32_ps(_mm_unpacklo_epi16(lo, zero))));
-            s[x + 1] = _mm_add_ps(s[x + 1], _mm_mul_ps(w, _mm_cvtepi32_ps(_mm_unpackhi_epi16(lo, zero))));
-            s[x + 2] = _mm_add_ps(s[x + 2], _mm_mul_ps(w, _mm_cvtepi32_ps(_mm_unpacklo_epi16(hi, zero))));
-            s[x + 3] = _mm_add_ps(s[x + 3], _mm_mul_ps(w, _mm_cvtepi32_ps(_mm_unpackhi_epi16(hi, zero))));
+            s[x].v = _mm_add_ps(s[x].v, _mm_mul_ps(w, _mm_cvtepi32_ps(_mm_unpacklo_epi16(lo, zero))));
+            s[x + 1].v = _mm_add_ps(s[x + 1].v, _mm_mul_ps(w, _mm_cvtepi32_ps(_mm_unpackhi_epi16(lo, zero))));
+            s[x + 2].v = _mm_add_ps(s[x + 2].v, _mm_mul_ps(w, _mm_cvtepi32_ps(_mm_unpacklo_epi16(hi, zero))));
+            s[x + 3].v = _mm_add_ps(s[x + 3].v, _mm_mul_ps(w, _mm_cvtepi32_ps(_mm_unpackhi_epi16(hi, zero))));
         }
         for (; x < width; ++x)
-            s[x] = _mm_add_ps(s[x], _mm_mul_ps(w, _mm_add_ps(LoadPixel8(a + x * 4), LoadPixel8(b + x * 4))));
+            s[x].v =
+                _mm_add_ps(s[x].v, _mm_mul_ps(w, _mm_add_ps(LoadPixel8(a + x * 4), LoadPixel8(b + x * 4))));
     }
     auto* dst = reinterpret_cast<std::uint8_t*>(out.Row(y));
-    for (int x = 0; x < width; ++x) StorePixel8(dst + x * 4, s[x]);
+    for (int x = 0; x < width; ++x) StorePixel8(dst + x * 4, s[x].v);
 }
 
 void HorizontalRow8(const std::vector<float>& kernel, const render::PixelBuffer& source,
@@ -152,23 +153,23 @@ void HorizontalRow8(const std::vector<float>& kernel, const render::PixelBuffer&
     const int r = static_cast<int>(kernel.size() / 2);
     thread_local std::vector<Lane> padded;
     padded.resize(static_cast<size_t>(width + 2 * r));
-    __m128* __restrict row = &padded.data()->v + r;
+    Lane* __restrict row = padded.data() + r;
     const auto* in = reinterpret_cast<const std::uint8_t*>(source.Row(y));
-    for (int x = 0; x < width; ++x) row[x] = LoadPixel8(in + x * 4);
+    for (int x = 0; x < width; ++x) row[x].v = LoadPixel8(in + x * 4);
     for (int k = 1; k <= r; ++k) {
-        row[-k] = row[0];
-        row[width - 1 + k] = row[width - 1];
+        row[-k].v = row[0].v;
+        row[width - 1 + k].v = row[width - 1].v;
     }
     thread_local std::vector<Lane> weights;
     weights.resize(static_cast<size_t>(r + 1));
     for (int k = 0; k <= r; ++k)
         weights[static_cast<size_t>(k)].v = _mm_set1_ps(kernel[static_cast<size_t>(r + k)]);
-    const __m128* w = &weights.data()->v;
+    const Lane* w = weights.data();
     auto* dst = reinterpret_cast<std::uint8_t*>(out.Row(y));
     for (int x = 0; x < width; ++x) {
-        __m128 sum = _mm_mul_ps(w[0], row[x]);
+        __m128 sum = _mm_mul_ps(w[0].v, row[x].v);
         for (int k = 1; k <= r; ++k)
-            sum = _mm_add_ps(sum, _mm_mul_ps(w[k], _mm_add_ps(row[x + k], row[x - k])));
+            sum = _mm_add_ps(sum, _mm_mul_ps(w[k].v, _mm_add_ps(row[x + k].v, row[x - k].v)));
         StorePixel8(dst + x * 4, sum);
     }
 }
