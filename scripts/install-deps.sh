@@ -11,7 +11,7 @@ packages=(
     libspdlog-dev libfmt-dev strace wrk
     python3 curl clang-format
     zlib1g-dev libsodium-dev nginx-light libcpp-httplib-dev libssl-dev libpng-dev
-    libfreetype-dev fonts-wqy-microhei libsdl2-dev xvfb xauth libtcod-dev
+    libfreetype-dev fonts-wqy-microhei libsdl2-dev xvfb xauth libtcod-dev libopencv-dev
 )
 
 missing=()

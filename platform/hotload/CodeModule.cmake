@@ -14,6 +14,7 @@ set(LUNVAR_PROGRAM_MODULES
     "Display.dll=lunvar_platform:display"
     "Engine.dll=lunvar_platform:engine"
     "FogOfWar.dll=lunvar_system:Bundles/fog_of_war"
+    "GlassBlur.dll=lunvar_system:Scripts/GlassBlur"
     "Hotload.dll=lunvar_platform:hotload"
     "Launch.dll=lunvar_system:Lib/Launch"
     "Net.dll=lunvar_platform:net"
