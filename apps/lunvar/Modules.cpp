@@ -5,6 +5,7 @@
 #include "Lib/Base/BaseModule.h"
 #include "Lib/Launch/LaunchModule.h"
 #include "Scripts/GlassBlur/GlassBlurModule.h"
+#include "Scripts/ScriptsModule.h"
 #include "platform/engine/CodeModule.h"
 #include "platform/engine/TypeRegistry.h"
 
@@ -16,6 +17,7 @@ void RegisterModules() {
     RegisterLaunchModule();
     RegisterFogOfWarModule();
     RegisterGlassBlurModule();
+    RegisterScriptsModule();
     // The program's own module; the console looks for sub-system enumerations and commands in it.
     if (!engine::TypeRegistry::IsRegistered("Lunvar"))
         engine::TypeRegistry::Register(engine::CodeModule("Lunvar"));

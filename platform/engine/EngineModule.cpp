@@ -11,6 +11,7 @@
 #include "platform/engine/EventSystem.h"
 #include "platform/engine/Image.h"
 #include "platform/engine/Material.h"
+#include "platform/engine/MeshRenderer.h"
 #include "platform/engine/ParticleSystem.h"
 #include "platform/engine/ParticleSystemRenderer.h"
 #include "platform/engine/RawImage.h"
@@ -28,6 +29,7 @@ void RegisterEngineModule() {
         .AddComponent<CameraPipelineData>("CameraPipelineData")
         .AddComponent<CanvasRenderer>("CanvasRenderer")
         .AddComponent<SpriteRenderer>("SpriteRenderer")
+        .AddComponent<MeshRenderer>("MeshRenderer")
         .AddComponent<Image>("Image")
         .AddComponent<RawImage>("RawImage")
         .AddComponent<Text>("Text")

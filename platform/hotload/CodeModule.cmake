@@ -20,6 +20,7 @@ set(LUNVAR_PROGRAM_MODULES
     "Net.dll=lunvar_platform:net"
     "Packages.dll=lunvar_platform:packages"
     "Render.dll=lunvar_platform:render"
+    "Scripts.dll=lunvar_system:Scripts"
     "Tasks.dll=lunvar_platform:tasks"
     "Tween.dll=lunvar_platform:tween"
     "Win32.dll=lunvar_platform:win32")
