@@ -4,6 +4,7 @@
 #include "ClassifiedConsole/Runtime/CDebug/ClassifiedConsoleModule.h"
 #include "Lib/Base/BaseModule.h"
 #include "Lib/Launch/LaunchModule.h"
+#include "Scripts/Render/RenderFeatures.h"
 #include "platform/engine/CodeModule.h"
 #include "platform/engine/TypeRegistry.h"
 
@@ -14,6 +15,7 @@ void RegisterModules() {
     RegisterBaseModule();
     RegisterLaunchModule();
     RegisterFogOfWarModule();
+    RegisterRenderFeatures();
     // The program's own module; the console looks for sub-system enumerations and commands in it.
     if (!engine::TypeRegistry::IsRegistered("Lunvar"))
         engine::TypeRegistry::Register(engine::CodeModule("Lunvar"));
