@@ -343,7 +343,7 @@ TEST_F(RenderFeaturesTest, InactiveFeaturesDoNothing) {
 TEST_F(RenderFeaturesTest, FeaturesLoadFromThePipelineAsset) {
     RegisterRenderFeatures();
     std::ofstream(engine::Engine::Options().builtinResourcesPath / "RenderPipeline.json") << R"({"features": [
-        {"type": "GrabScreenFeature", "fields": {"TextureName": "_Behind", "LayerMask": ["Role", "Nope", "UI"]}},
+        {"type": "GrabScreenFeature", "fields": {"TextureName": "_Écran", "LayerMask": ["Role", "Nope", "UI"]}},
         {"type": "GrabScreenFeature", "fields": {"LayerMask": 3}},
         {"type": "CopyDepthFeature", "fields": {"Event": "AfterOpaque"}},
         {"type": "CustomBlitFeature", "fields": {"event": 600, "mask": 1}}]})";
@@ -355,8 +355,8 @@ TEST_F(RenderFeaturesTest, FeaturesLoadFromThePipelineAsset) {
     auto* depth = dynamic_cast<CopyDepthFeature*>(features[2].get());
     auto* blit = dynamic_cast<CustomBlitFeature*>(features[3].get());
     ASSERT_TRUE(named && numbered && depth && blit);
-    EXPECT_EQ(named->settings().TextureName, "_Behind");
-    EXPECT_EQ(named->grabPass->tempColorTarget.id, render::PropertyToID("_Behind"));
+    EXPECT_EQ(named->settings().TextureName, "_Écran");
+    EXPECT_EQ(named->grabPass->tempColorTarget.id, render::PropertyToID("_Écran"));
     EXPECT_EQ(named->renderPass->m_FilteringSettings.layerMask, (1 << kRoleLayer) | (1 << 5));
     EXPECT_EQ(numbered->settings().TextureName, kGrabName);
     EXPECT_EQ(numbered->renderPass->m_FilteringSettings.layerMask, 3);
