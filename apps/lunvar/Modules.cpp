@@ -6,6 +6,7 @@
 #include "Lib/Launch/LaunchModule.h"
 #include "Scripts/GlassBlur/GlassBlurModule.h"
 #include "Scripts/ScriptsModule.h"
+#include "Scripts/Render/RenderFeatures.h"
 #include "platform/engine/CodeModule.h"
 #include "platform/engine/TypeRegistry.h"
 
@@ -18,6 +19,7 @@ void RegisterModules() {
     RegisterFogOfWarModule();
     RegisterGlassBlurModule();
     RegisterScriptsModule();
+    RegisterRenderFeatures();
     // The program's own module; the console looks for sub-system enumerations and commands in it.
     if (!engine::TypeRegistry::IsRegistered("Lunvar"))
         engine::TypeRegistry::Register(engine::CodeModule("Lunvar"));

@@ -294,6 +294,54 @@ void DrawTransparent(RenderTexture& target, const CameraView& view, const Camera
     batch.Flush();
 }
 
+std::vector<engine::Handle<engine::SpriteRenderer>> CollectTaggedRenderers(
+    const engine::Camera& camera, const CameraView& view, const std::vector<std::string>& tags,
+    const RendererFilter& filter) {
+    std::vector<engine::Handle<engine::SpriteRenderer>> out;
+    if (filter.layerMask == 0 || tags.empty()) return out;
+    std::vector<engine::SpriteRenderer*> sprites;
+    CollectActive(sprites);
+    struct Keyed {
+        engine::SpriteRenderer* renderer;
+        int layer;
+        int queue;
+        float distance;
+    };
+    std::vector<Keyed> chosen;
+    for (engine::SpriteRenderer* s : sprites) {
+        const int layer = s->sceneObject().layer();
+        if (!InMask(camera.cullingMask, layer) || !InMask(filter.layerMask, layer)) continue;
+        const engine::Material* material = s->sharedMaterial();
+        if (material == nullptr) continue;
+        if (material->renderQueue < filter.renderQueueMin || material->renderQueue > filter.renderQueueMax)
+            continue;
+        if (!ShaderHasAnyTag(material->shaderName, tags)) continue;
+        float distance = SortDistance(camera, view, s->transform().position());
+        if (std::isnan(distance)) distance = -std::numeric_limits<float>::infinity();
+        chosen.push_back({s, SortingLayerValue(*s), material->renderQueue, distance});
+    }
+    std::stable_sort(chosen.begin(), chosen.end(), [](const Keyed& a, const Keyed& b) {
+        if (a.layer != b.layer) return a.layer < b.layer;
+        if (a.queue != b.queue) return a.queue < b.queue;
+        return a.distance > b.distance;
+    });
+    for (const Keyed& k : chosen) out.emplace_back(k.renderer);
+    return out;
+}
+
+void DrawSprites(RenderTexture& target, const CameraView& view,
+                 const std::vector<engine::Handle<engine::SpriteRenderer>>& sprites) {
+    if (!view.valid || sprites.empty()) return;
+    RasterState state;
+    state.depthTest = true;
+    TriangleBatch batch(target);
+    const glm::vec4 viewport{0, 0, target.width(), target.height()};
+    for (const auto& s : sprites) {
+        if (const engine::SpriteRenderer* sprite = s.Get()) DrawSprite(batch, viewport, view, *sprite, state);
+    }
+    batch.Flush();
+}
+
 PixelRect ResolveUiRect(const engine::Transform& transform, int targetWidth, int targetHeight) {
     const PixelRect whole{0.0f, 0.0f, static_cast<float>(targetWidth), static_cast<float>(targetHeight)};
     const auto* rt = dynamic_cast<const engine::RectTransform*>(&transform);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -8,6 +9,7 @@
 #include "platform/engine/Handle.h"
 #include "platform/engine/SpriteRenderer.h"
 #include "platform/render/RenderTexture.h"
+#include "platform/render/ShaderTags.h"
 #include "platform/render/Text.h"
 
 namespace engine {
@@ -54,6 +56,16 @@ CameraDrawLists CollectDrawLists(const engine::Camera& camera, const CameraView&
 void DrawOpaque(RenderTexture& target, const CameraView& view, const CameraDrawLists& lists);
 // Transparent sprites (alpha-blended, depth tested, not written), then the UI over them.
 void DrawTransparent(RenderTexture& target, const CameraView& view, const CameraDrawLists& lists);
+
+// The sprites the camera sees (as for CollectDrawLists) that pass filter and whose material's shader
+// declares one of tags; sprites without a material have no shader and are left out. Ordered by sorting
+// layer, material render queue, far to near, then hierarchy order.
+std::vector<engine::Handle<engine::SpriteRenderer>> CollectTaggedRenderers(
+    const engine::Camera& camera, const CameraView& view, const std::vector<std::string>& tags,
+    const RendererFilter& filter);
+// Sprites as the transparent ones draw: alpha-blended, depth tested, not written.
+void DrawSprites(RenderTexture& target, const CameraView& view,
+                 const std::vector<engine::Handle<engine::SpriteRenderer>>& sprites);
 
 // A UI element's rectangle in the target's pixels: its RectTransform placed in its parent's rectangle,
 // up the chain; the top of the chain (or a plain Transform parent) stands for the whole target.

@@ -214,11 +214,13 @@ void CameraRenderer::RenderCamera(engine::Camera& camera, RenderTexture& target,
     data.cameraData.camera = &camera;
     data.cameraData.cameraTargetDescriptor = target.descriptor();
     data.cameraData.isOverlay = isOverlay;
+    data.renderer = this;
     if (!isOverlay) {
         const auto& c = camera.backgroundColor;
         detail::FillPixels(target.color(), glm::vec4(c.r, c.g, c.b, c.a));
     }
     if (target.hasDepth()) std::fill(target.depth().begin(), target.depth().end(), 1.0f);
+    _camera = &camera;
     _cameraColor = &target;
     _cameraDepth = nullptr;
     _queue.clear();
@@ -241,6 +243,10 @@ void CameraRenderer::RenderCamera(engine::Camera& camera, RenderTexture& target,
     };
     runUpTo(static_cast<int>(PassEvent::BeforeOpaque));
     DrawOpaque(target, view, lists);
+    const bool wantsDepth = std::any_of(passes.begin(), passes.end(), [](const RenderPass* pass) {
+        return (static_cast<unsigned>(pass->inputs()) & static_cast<unsigned>(PassInputs::Depth)) != 0;
+    });
+    if (wantsDepth) _cameraDepth = CopyDepth(target);
     runUpTo(static_cast<int>(PassEvent::BeforeTransparent));
     DrawTransparent(target, view, lists);
     runUpTo(std::numeric_limits<int>::max());
@@ -252,8 +258,17 @@ void CameraRenderer::RenderCamera(engine::Camera& camera, RenderTexture& target,
         });
     }
     _queue.clear();
+    _camera = nullptr;
     _cameraColor = nullptr;
     _cameraDepth = nullptr;
+}
+
+void CameraRenderer::DrawRenderers(const std::vector<std::string>& tags, const RendererFilter& filter,
+                                   RenderTexture* target) {
+    if (_camera == nullptr || _cameraColor == nullptr) return;
+    RenderTexture& into = target != nullptr ? *target : *_cameraColor;
+    const CameraView view = MakeCameraView(*_camera);
+    DrawSprites(into, view, CollectTaggedRenderers(*_camera, view, tags, filter));
 }
 
 CommandBuffer* CommandBufferPool::Get(std::string_view name) {

@@ -9,6 +9,7 @@
 #include "platform/render/CommandBuffer.h"
 #include "platform/render/RenderContext.h"
 #include "platform/render/RenderTexture.h"
+#include "platform/render/ShaderTags.h"
 
 namespace engine {
 class Camera;
@@ -42,11 +43,21 @@ struct CameraData {
     bool isOverlay = false;
 };
 
+class CameraRenderer;
+
 struct RenderingData {
     CameraData cameraData;
+    // The renderer drawing this camera: passes draw the camera's renderers through it.
+    CameraRenderer* renderer = nullptr;
 };
 
-class CameraRenderer;
+// A temporary target named by a global texture name: the id is taken from the name once, at Init.
+struct TargetHandle {
+    int id = 0;
+
+    void Init(std::string_view name) { id = PropertyToID(name); }
+    RenderTargetIdentifier Identifier() const { return id; }
+};
 
 // A pass of a feature. One object is enqueued again every camera and frame; the renderer calls, for
 // each camera: OnCameraSetup, Configure, Execute, OnCameraCleanup, then FrameCleanup once the camera
@@ -71,6 +82,17 @@ public:
     virtual void Execute(RenderContext& context, RenderingData& data) = 0;
     virtual void OnCameraCleanup(CommandBuffer& cmd) { (void)cmd; }
     virtual void FrameCleanup(CommandBuffer& cmd) { (void)cmd; }
+
+protected:
+    // Records a blit into cmd: a copy without a material, else the material's shader pass.
+    static void Blit(CommandBuffer& cmd, RenderTargetIdentifier source, RenderTargetIdentifier destination,
+                     const engine::Material* material = nullptr, int pass = 0) {
+        if (material == nullptr) {
+            cmd.Blit(source, destination);
+        } else {
+            cmd.Blit(source, destination, material, pass);
+        }
+    }
 
 private:
     PassInputs _inputs = PassInputs::None;
@@ -109,7 +131,16 @@ public:
     // The camera target's depth as a texture (depth in every channel, 0 near to 1 far), made before each
     // pass that configured PassInputs::Depth and bound to the global "_CameraDepthTexture"; null between
     // cameras and for a camera none of whose passes asked for it.
+    // A camera one of whose passes asked for it also gets it made right after the opaque drawing, so that
+    // passes and drawing after that see the opaque depth whatever the asking pass's event.
     const RenderTexture* cameraDepthTexture() const { return _cameraDepth; }
+
+    // Draws, into target (the camera's colour target when null), the sprites of the camera rendering now
+    // whose material's shader declares one of tags (see RegisterShaderTags) and that pass filter; in
+    // sorting layer, render queue, then far-to-near order, blended as transparent drawing is. Nothing
+    // between cameras.
+    void DrawRenderers(const std::vector<std::string>& tags, const RendererFilter& filter,
+                       RenderTexture* target = nullptr);
 
     const std::vector<std::unique_ptr<RendererFeature>>& features() const { return _features; }
     // Adds a feature and runs its Create.
@@ -129,6 +160,7 @@ private:
 
     std::vector<std::unique_ptr<RendererFeature>> _features;
     std::vector<RenderPass*> _queue;
+    engine::Camera* _camera = nullptr;
     RenderTexture* _cameraColor = nullptr;
     RenderTexture* _cameraDepth = nullptr;
 };
