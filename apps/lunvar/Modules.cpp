@@ -5,8 +5,8 @@
 #include "Lib/Base/BaseModule.h"
 #include "Lib/Launch/LaunchModule.h"
 #include "Scripts/GlassBlur/GlassBlurModule.h"
-#include "Scripts/ScriptsModule.h"
 #include "Scripts/Render/RenderFeatures.h"
+#include "Scripts/ScriptsModule.h"
 #include "platform/engine/CodeModule.h"
 #include "platform/engine/TypeRegistry.h"
 
