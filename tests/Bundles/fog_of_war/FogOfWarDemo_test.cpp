@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <vector>
+
+#include "Bundles/fog_of_war/FogOfWar/FogOfWarEffect.h"
+#include "Bundles/fog_of_war/FogOfWar/FogOfWarModule.h"
+#include "Bundles/fog_of_war/Test/TestAI.h"
+#include "Bundles/fog_of_war/Test/TestController.h"
+#include "Bundles/fog_of_war/Test/TestJob.h"
+#include "Bundles/fog_of_war/Test/TestPlayer.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/engine/Transform.h"
+#include "platform/nav/NavAgent.h"
+#include "support/EngineFixture.h"
+#include "support/LogSpy.h"
+
+using engine::KeyCode;
+using engine::SceneObject;
+
+namespace {
+
+const std::filesystem::path kContent = std::filesystem::path(LUNVAR_SOURCE_DIR) / "content";
+
+class FogDemo : public lunvar::test::EngineTest {
+protected:
+    engine::BootOptions Options() override {
+        engine::BootOptions options = EngineTest::Options();
+        std::filesystem::copy(
+            kContent / "BuiltinResources", options.builtinResourcesPath,
+            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+        return options;
+    }
+    void SetUp() override {
+        EngineTest::SetUp();
+        RegisterFogOfWarModule();
+        engine::Random::InitState(1234);
+    }
+
+    static engine::Transform* MakeOutpostAt(glm::vec3 at) {
+        SceneObject* object = SceneObject::Create("Outpost");
+        object->transform().position(at);
+        return &object->transform();
+    }
+    static TestAI* MakeAgent(glm::vec3 at) {
+        SceneObject* object = SceneObject::Create("Agent");
+        object->transform().position(at);
+        object->AddComponent<nav::NavAgent>();
+        return object->AddComponent<TestAI>();
+    }
+    static TestController* MakeController(std::vector<TestController::Outpost> outposts,
+                                          std::vector<engine::Handle<TestAI>> ais = {}) {
+        SceneObject* object = SceneObject::Create("Controller");
+        object->SetActive(false);
+        auto* controller = object->AddComponent<TestController>();
+        controller->outposts = std::move(outposts);
+        controller->ais = std::move(ais);
+        object->SetActive(true);
+        return controller;
+    }
+};
+
+float DistanceXZ(glm::vec3 a, glm::vec3 b) {
+    return glm::length(glm::vec2(a.x - b.x, a.z - b.z));
+}
+
+}  // namespace
+
+TEST_F(FogDemo, ControllerTargetsLieInsideTheOutpostCircles) {
+    struct Site {
+        glm::vec3 at;
+        float radius;
+    };
+    const std::vector<Site> sites{{{0, 0, 0}, 5.0f}, {{10, 2, -10}, 0.5f}, {{3, 1, 3}, 0.0f}};
+    std::vector<TestController::Outpost> outposts;
+    for (const Site& s : sites) outposts.push_back({MakeOutpostAt(s.at), s.radius});
+    TestController* controller = MakeController(outposts);
+    std::vector<int> hits(sites.size(), 0);
+    int farHalf = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const auto target = controller->GetRandomPosition();
+        ASSERT_TRUE(target.has_value());
+        bool inside = false;
+        for (size_t k = 0; k < sites.size() && !inside; ++k) {
+            // At the outpost's height, within its radius on the X-Z plane.
+            if (target->y == sites[k].at.y && DistanceXZ(*target, sites[k].at) <= sites[k].radius + 1e-4f) {
+                inside = true;
+                ++hits[k];
+                farHalf += k == 0 && DistanceXZ(*target, sites[k].at) > 2.5f;
+            }
+        }
+        ASSERT_TRUE(inside) << target->x << ", " << target->y << ", " << target->z;
+    }
+    for (int h : hits) EXPECT_GT(h, 800);  // every outpost is chosen, about a third each
+    // Uniform in distance, not in area: half the draws of the 5-unit circle lie beyond 2.5.
+    EXPECT_NEAR(farHalf / double(hits[0]), 0.5, 0.08);
+}
+
+TEST_F(FogDemo, NoOutpostOrALostOneGivesNoTarget) {
+    EXPECT_FALSE(MakeController({})->GetRandomPosition().has_value());
+    engine::Transform* gone = MakeOutpostAt({1, 0, 1});
+    TestController* controller = MakeController({{gone, 3.0f}});
+    engine::Object::DestroyImmediate(&gone->sceneObject());
+    EXPECT_FALSE(controller->GetRandomPosition().has_value());
+}
+
+TEST_F(FogDemo, AgentsWaitThenWalkToControllerTargets) {
+    TestAI* ai = MakeAgent({0, 0, 0});
+    MakeController({{MakeOutpostAt({20, 0, 0}), 2.0f}}, {ai});
+    RunFrames(1, 0.02);
+    const float firstWait = ai->waitingTime();
+    EXPECT_GE(firstWait, 1.0f);
+    EXPECT_LE(firstWait, 5.0f);
+    // Not before the wait is over.
+    RunFrames(static_cast<int>(std::floor(firstWait / 0.02f)) - 2, 0.02);
+    EXPECT_EQ(ai->transform().position(), glm::vec3(0));
+    RunFrames(4, 0.02);
+    EXPECT_LE(DistanceXZ(ai->targetPoint(), {20, 0, 0}), 2.0f + 1e-4f);
+    EXPECT_GE(ai->waitingTime(), 4.0f);
+    EXPECT_LE(ai->waitingTime(), 40.0f);
+    RunFrames(50, 0.02);  // one second at the agent's 3.5 units a second
+    EXPECT_NEAR(glm::length(ai->transform().position()), 3.5f, 0.3f);
+}
+
+TEST_F(FogDemo, AnAgentWithoutACallbackKeepsItsDestination) {
+    TestAI* ai = MakeAgent({0, 0, 0});
+    // A controller that does not list it.
+    MakeController({{MakeOutpostAt({20, 0, 0}), 2.0f}});
+    auto* agent = ai->sceneObject().GetComponent<nav::NavAgent>();
+    agent->SetDestination({1, 0, 0});
+    RunFrames(300, 0.02);  // past the longest first wait
+    EXPECT_EQ(agent->destination(), glm::vec3(1, 0, 0));
+    EXPECT_EQ(ai->transform().position(), glm::vec3(1, 0, 0));
+}
+
+TEST_F(FogDemo, PlayerWalksByScriptedKeysAndTheCameraFollows) {
+    struct Case {
+        std::vector<KeyCode> keys;
+        float yaw;
+        glm::vec3 move;  // per second
+    };
+    const std::vector<Case> cases{
+        {{KeyCode::W}, 0, {0, 0, 3}},
+        {{KeyCode::UpArrow}, 0, {0, 0, 3}},
+        {{KeyCode::S}, 0, {0, 0, -3}},
+        {{KeyCode::DownArrow}, 0, {0, 0, -3}},
+        {{KeyCode::A}, 0, {-3, 0, 0}},
+        {{KeyCode::LeftArrow}, 0, {-3, 0, 0}},
+        {{KeyCode::D}, 0, {3, 0, 0}},
+        {{KeyCode::RightArrow}, 0, {3, 0, 0}},
+        {{KeyCode::W, KeyCode::S}, 0, {0, 0, 0}},
+        {{KeyCode::W, KeyCode::D}, 0, {3, 0, 3}},
+        {{KeyCode::W}, 90, {3, 0, 0}},  // in the player's own space
+    };
+    for (const Case& k : cases) {
+        SceneObject* cameraObject = SceneObject::Create("FogCamera");
+        cameraObject->tag("MainCamera");
+        cameraObject->AddComponent<engine::Camera>();
+        SceneObject* object = SceneObject::Create("Player");
+        object->transform().eulerAngles({0, k.yaw, 0});
+        object->SetActive(false);
+        auto* player = object->AddComponent<TestPlayer>();
+        player->distance = 10.0f;
+        player->angle = 30.0f;
+        object->SetActive(true);
+        RunFrames(1, 0.02);
+        // The first frame puts the camera on its goal: pitched, distance behind along its forward.
+        const engine::Transform& view = cameraObject->transform();
+        EXPECT_NEAR(view.eulerAngles().x, 30.0f, 1e-3f);
+        EXPECT_NEAR(glm::length(view.position() - object->transform().position()), 10.0f, 1e-3f);
+        for (KeyCode key : k.keys) engine::Input::FeedKeyDown(key);
+        RunFrames(50, 0.02);
+        for (KeyCode key : k.keys) engine::Input::FeedKeyUp(key);
+        const glm::vec3 moved = object->transform().position();
+        EXPECT_NEAR(moved.x, k.move.x, 0.07f) << k.keys.size() << " keys, yaw " << k.yaw;
+        EXPECT_NEAR(moved.y, k.move.y, 0.07f);
+        EXPECT_NEAR(moved.z, k.move.z, 0.07f);
+        // The camera closes in on its goal behind the player, without reaching it at once.
+        const glm::vec3 gap = player->cameraPosition() - view.position();
+        if (k.move != glm::vec3(0)) {
+            EXPECT_GT(glm::length(gap), 0.0f);
+            EXPECT_LT(glm::length(gap), 3.0f * 0.5f);
+        }
+        engine::Object::DestroyImmediate(object);
+        engine::Object::DestroyImmediate(cameraObject);
+    }
+}
+
+TEST_F(FogDemo, JobResultsMatchAPlainLoop) {
+    for (int count : {0, 1, 64, 65, 1000}) {
+        SceneObject* object = SceneObject::Create("Job");
+        object->SetActive(false);
+        auto* job = object->AddComponent<TestJob>();
+        job->DataCount = count;
+        object->SetActive(true);
+        RunFrames(1);
+        const jobs::NativeArray<glm::vec3> data = job->jobDatas();
+        const jobs::NativeArray<float> results = job->jobResults();
+        ASSERT_EQ(data.Length(), count);
+        for (int i = 0; i < count; ++i) {
+            const glm::vec3 v = data[i];
+            for (int c = 0; c < 3; ++c) {
+                ASSERT_TRUE(v[c] >= 1.0f && v[c] <= 99.0f && v[c] == std::floor(v[c])) << v[c];
+            }
+            ASSERT_EQ(results[i], std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z)) << i;
+        }
+        engine::Object::DestroyImmediate(object);
+        // The copies share the buffers, which destruction has freed.
+        EXPECT_FALSE(data.IsCreated());
+        EXPECT_FALSE(results.IsCreated());
+    }
+}
