@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "Bundles/fog_of_war/FogOfWar/FogOfWarEffect.h"
@@ -17,8 +19,11 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/nav/NavAgent.h"
+#include "platform/nav/NavGrid.h"
 #include "support/EngineFixture.h"
 #include "support/LogSpy.h"
+
+#include <nlohmann/json.hpp>
 
 using engine::KeyCode;
 using engine::SceneObject;
@@ -214,4 +219,50 @@ TEST_F(FogDemo, JobResultsMatchAPlainLoop) {
         EXPECT_FALSE(data.IsCreated());
         EXPECT_FALSE(results.IsCreated());
     }
+}
+
+// The shipped demonstration scene: its camera is the one the pipeline's fog feature names, walkers'
+// bodies show their X-Z position on the fog's X-Y plane, and the player walks up the screen on W.
+TEST_F(FogDemo, DemoSceneRunsWithTheFogFollowingTheAgents) {
+    lunvar::test::LogSpy log;
+    engine::SceneManager::LoadScene(kContent / "Scenes/FogOfWarDemo.json");
+    ASSERT_NE(FogOfWarEffect::Instance(), nullptr);
+    engine::Camera* camera = engine::Camera::main();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->sceneObject().name(), "FogCamera");
+    const auto pipeline =
+        nlohmann::ordered_json::parse(std::ifstream(kContent / "BuiltinResources/RenderPipeline.json"));
+    EXPECT_EQ(pipeline.at("features").at(0).at("fields").at("MainCameraName"), "FogCamera");
+
+    SceneObject* agent = SceneObject::Find("Agent_0");
+    ASSERT_NE(agent, nullptr);
+    const glm::vec3 start = agent->transform().position();
+    SceneObject* player = SceneObject::Find("Player");
+    ASSERT_NE(player, nullptr);
+    RunFrames(2, 0.02);
+    const glm::vec3 playerStart = player->transform().position();
+    engine::Input::FeedKeyDown(KeyCode::W);
+    RunFrames(50, 0.02);
+    engine::Input::FeedKeyUp(KeyCode::W);
+    const glm::vec3 walked = player->transform().position() - playerStart;
+    EXPECT_NEAR(walked.y, 3.0f, 0.1f);
+    EXPECT_NEAR(walked.x, 0.0f, 1e-4f);
+    EXPECT_NEAR(walked.z, 0.0f, 1e-4f);
+    EXPECT_TRUE(FogOfWarEffect::IsVisibleInMap(player->transform().position()));
+
+    RunFrames(400, 0.02);  // past every agent's first wait
+    const glm::vec3 now = agent->transform().position();
+    EXPECT_GT(DistanceXZ(now, start), 1.0f);
+    EXPECT_EQ(now.y, 0.0f);
+    engine::Transform* body = agent->transform().GetChild(0);
+    EXPECT_EQ(body->position(), glm::vec3(now.x, now.z, -1.0f));
+    // The grid's walls hold for every agent.
+    auto* grid = SceneObject::Find("NavGrid")->GetComponent<nav::NavGrid>();
+    for (int i = 0; i < 8; ++i) {
+        SceneObject* a = SceneObject::Find("Agent_" + std::to_string(i));
+        ASSERT_NE(a, nullptr);
+        EXPECT_FALSE(grid->IsBlockedAt(a->transform().position())) << i;
+    }
+    EXPECT_TRUE(log.Messages(engine::LogKind::Warning).empty());
+    EXPECT_TRUE(log.Messages(engine::LogKind::Error).empty());
 }
