@@ -15,6 +15,7 @@
 #include "platform/engine/Camera.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Random.h"
+#include "platform/engine/RectTransform.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Transform.h"
@@ -265,4 +266,36 @@ TEST_F(FogDemo, DemoSceneRunsWithTheFogFollowingTheAgents) {
     }
     EXPECT_TRUE(log.Messages(engine::LogKind::Warning).empty());
     EXPECT_TRUE(log.Messages(engine::LogKind::Error).empty());
+}
+
+TEST_F(FogDemo, MiniMapPutsThePlayersPointOfTheMapAtThePanelAnchor) {
+    engine::SceneManager::LoadScene(nlohmann::ordered_json::parse(R"({"name": "MiniMap", "objects": [
+        {"name": "Fog", "components": [{"type": "FogOfWarEffect", "fields": {
+            "m_XSize": 40, "m_YSize": 30, "m_TexWidth": 80, "m_TexHeight": 60, "m_CenterPosition": [0, 0],
+            "effectMaterial": {"asset": "Materials/FogOfWar"}}}]},
+        {"name": "Map", "transform": {"type": "RectTransform", "sizeDelta": [200, 150]},
+         "components": [{"type": "CanvasRenderer"}, {"type": "Image"}]},
+        {"name": "Player", "transform": {"position": [10, 7.5, 0]}},
+        {"name": "MiniMap", "components": [{"type": "TestMiniMap", "fields": {
+            "map": {"ref": "Map"}, "player": {"ref": "Player"}}}]},
+        {"name": "Idle", "components": [{"type": "TestMiniMap", "fields": {"map": {"ref": "Map"}}}]}
+    ]})"));
+    auto* rect = dynamic_cast<engine::RectTransform*>(&SceneObject::Find("Map")->transform());
+    ASSERT_NE(rect, nullptr);
+    struct Case {
+        glm::vec3 player;
+        glm::vec2 anchored;
+    };
+    // (x + 20) / 40 and (y + 15) / 30 of the map's 200 × 150, negated.
+    for (const Case& k : {Case{{10, 7.5f, 0}, {-150, -112.5f}}, Case{{-20, -15, 3}, {0, 0}},
+                          Case{{0, 0, 0}, {-100, -75}}, Case{{30, 30, 0}, {-250, -225}}}) {
+        SceneObject::Find("Player")->transform().position(k.player);
+        RunFrames(1);
+        EXPECT_NEAR(rect->anchoredPosition.x, k.anchored.x, 1e-3f) << k.player.x;
+        EXPECT_NEAR(rect->anchoredPosition.y, k.anchored.y, 1e-3f) << k.player.y;
+    }
+    // Without its player the map stays where the last one left it.
+    engine::Object::DestroyImmediate(SceneObject::Find("Player"));
+    RunFrames(1);
+    EXPECT_NEAR(rect->anchoredPosition.x, -250.0f, 1e-3f);
 }
