@@ -31,7 +31,11 @@ public:
     bool IsCreated() const { return _block && _block->alive; }
     int Length() const { return IsCreated() ? static_cast<int>(_block->items.size()) : 0; }
 
-    T& operator[](int index) const { return _block->items[Check(index)]; }
+    T& operator[](int index) const {
+        // Checked before the buffer is touched: a default array has none.
+        const size_t i = Check(index);
+        return _block->items[i];
+    }
 
     // Frees the buffer for this array and all its copies; a second Dispose does nothing.
     void Dispose() {
