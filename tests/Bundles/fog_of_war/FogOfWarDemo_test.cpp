@@ -299,3 +299,18 @@ TEST_F(FogDemo, MiniMapPutsThePlayersPointOfTheMapAtThePanelAnchor) {
     RunFrames(1);
     EXPECT_NEAR(rect->anchoredPosition.x, -250.0f, 1e-3f);
 }
+
+// The client's world is kept across scene loads: its fog is still the scene's fog after a load.
+TEST_F(FogDemo, AnEffectKeptAcrossSceneLoadsIsStillFound) {
+    engine::SceneManager::LoadScene(nlohmann::ordered_json::parse(R"({"name": "Kept", "objects": [
+        {"name": "World", "components": [{"type": "FogOfWarEffect", "fields": {
+            "m_XSize": 40, "m_YSize": 30, "m_TexWidth": 80, "m_TexHeight": 60,
+            "effectMaterial": {"asset": "Materials/FogOfWar"}}}]}]})"));
+    engine::Object::KeepAcrossSceneLoads(SceneObject::Find("World"));
+    engine::SceneManager::LoadScene(nlohmann::ordered_json::parse(R"({"name": "Next", "objects": []})"));
+    RunFrames(1);
+    FogOfWarEffect* effect = FogOfWarEffect::Instance();
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(&effect->sceneObject(), SceneObject::Find("World"));
+    EXPECT_EQ(FogOfWarEffect::WorldPositionTo2DLocal({0, 0, 0}), glm::vec2(0.5f, 0.5f));
+}
