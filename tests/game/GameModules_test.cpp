@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Bundles/fog_of_war/FogOfWar/FogOfWarModule.h"
 #include "Lib/Base/Res/ResPackageControl.h"
 #include "game/Hotfix/WorldEntry.h"
 #include "game/Model/ZoneModel.h"
@@ -125,6 +126,8 @@ protected:
 class PackagedGameTest : public GameModulesTest, public ::testing::WithParamInterface<BuiltPackage> {};
 
 TEST_P(PackagedGameTest, ModulesLoadInOrderAndTheWorldLogsItsLineAfterOneFrame) {
+    // The world carries the fog of war, whose types the client registers at start.
+    RegisterFogOfWarModule();
     UsePackage(GetParam().folder);
     for (const auto result : SupplementAll()) EXPECT_EQ(result, hotload::SupplementResult::Ok);
 

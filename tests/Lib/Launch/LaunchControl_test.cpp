@@ -21,6 +21,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Bundles/fog_of_war/FogOfWar/FogOfWarModule.h"
 #include "Lib/Base/BaseModule.h"
 #include "Lib/Base/GameDefine.h"
 #include "Lib/Base/GamePackConfig.h"
@@ -102,6 +103,8 @@ protected:
         ConsoleTest::SetUp();
         RegisterBaseModule();
         RegisterLaunchModule();
+        // As the client does: the world the launch enters carries the fog of war.
+        RegisterFogOfWarModule();
         scene = &engine::SceneManager::LoadScene(temp.path() / "Data" / "Scenes" / "Launch.json");
         launcher = Find<LaunchControl>(*scene);
         ASSERT_NE(launcher, nullptr);

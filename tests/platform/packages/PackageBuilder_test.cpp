@@ -1,4 +1,5 @@
 #include "platform/packages/PackageBuilder.h"
+#include "Bundles/fog_of_war/FogOfWar/FogOfWarModule.h"
 
 #include <gtest/gtest.h>
 
@@ -189,6 +190,8 @@ class ShippedTemplateTest : public lunvar::test::EngineTest {};
 class WorldEntryStandIn : public engine::Behaviour {};
 
 TEST_F(ShippedTemplateTest, WorldTemplateInstantiates) {
+    // The world carries the fog of war, whose types the client registers at start.
+    RegisterFogOfWarModule();
     engine::CodeModule hotfix("Hotfix");
     hotfix.AddComponent<WorldEntryStandIn>("Hotfix.WorldEntry");
     engine::TypeRegistry::Register(std::move(hotfix));
@@ -218,8 +221,9 @@ TEST_F(ShippedTemplateTest, WorldTemplateInstantiates) {
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->name(), "World");
     EXPECT_NE(made->GetComponent<WorldEntryStandIn>(), nullptr);
-    ASSERT_EQ(made->transform().childCount(), 1);
+    ASSERT_EQ(made->transform().childCount(), 2);
     EXPECT_EQ(made->transform().GetChild(0)->sceneObject().name(), "Ground");
+    EXPECT_EQ(made->transform().GetChild(1)->sceneObject().name(), "FogWorld");
 }
 
 TEST_F(PackageBuilderTest, KindFollowsTheFileNameUnlessGiven) {

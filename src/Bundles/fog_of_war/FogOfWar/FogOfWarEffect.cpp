@@ -44,10 +44,13 @@ FogOfWarEffect::~FogOfWarEffect() {
 
 FogOfWarEffect* FogOfWarEffect::Instance() {
     if (FogOfWarEffect* effect = Remembered().Get()) return effect;
-    for (engine::SceneObject* root : engine::SceneManager::GetActiveScene().GetRootSceneObjects()) {
-        if (auto* found = root->GetComponentInChildren<FogOfWarEffect>()) {
-            Remembered() = engine::Handle<FogOfWarEffect>(found);
-            return found;
+    // Objects kept across scene loads count too: the client's world lives there.
+    for (engine::Scene* scene : engine::SceneManager::GetLoadedScenes()) {
+        for (engine::SceneObject* root : scene->GetRootSceneObjects()) {
+            if (auto* found = root->GetComponentInChildren<FogOfWarEffect>()) {
+                Remembered() = engine::Handle<FogOfWarEffect>(found);
+                return found;
+            }
         }
     }
     return nullptr;
