@@ -184,6 +184,18 @@ std::unique_ptr<RendererFeature> MakeFeature(const FieldReader::Json& entry, siz
 
 }  // namespace
 
+void ReadPassEvent(const engine::FieldReader& reader, const char* key, PassEvent& out) {
+    reader.ReadEnum(key, out,
+                    {{"Start", PassEvent::Start},
+                     {"BeforeOpaque", PassEvent::BeforeOpaque},
+                     {"AfterOpaque", PassEvent::AfterOpaque},
+                     {"BeforeTransparent", PassEvent::BeforeTransparent},
+                     {"AfterTransparent", PassEvent::AfterTransparent},
+                     {"BeforePostProcess", PassEvent::BeforePostProcess},
+                     {"AfterPostProcess", PassEvent::AfterPostProcess},
+                     {"End", PassEvent::End}});
+}
+
 RendererFeature* CameraRenderer::AddFeature(std::unique_ptr<RendererFeature> feature) {
     feature->Create();
     _features.push_back(std::move(feature));

@@ -32,6 +32,10 @@ enum class PassEvent : int {
     End = 1000,
 };
 
+// Reads an authored pass event, by member name ("AfterOpaque") or by a member's number (300); anything else
+// leaves it as it is, with a warning.
+void ReadPassEvent(const engine::FieldReader& reader, const char* key, PassEvent& out);
+
 // What a pass reads besides the camera colour; the renderer produces it for the camera.
 enum class PassInputs : unsigned { None = 0, Depth = 1 };
 

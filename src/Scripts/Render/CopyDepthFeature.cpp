@@ -1,7 +1,5 @@
 #include "Scripts/Render/CopyDepthFeature.h"
 
-#include "Scripts/Render/RenderFeatures.h"
-
 void CopyDepthPass::Execute(render::RenderContext& context, render::RenderingData& data) {
     (void)context;
     (void)data;
@@ -23,5 +21,5 @@ void CopyDepthFeature::AddRenderPasses(render::CameraRenderer& renderer, render:
 }
 
 void CopyDepthFeature::ReadFields(const engine::FieldReader& reader) {
-    render_features::ReadPassEvent(reader, "Event", Event);
+    render::ReadPassEvent(reader, "Event", Event);
 }

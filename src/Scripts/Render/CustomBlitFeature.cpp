@@ -1,6 +1,5 @@
 #include "Scripts/Render/CustomBlitFeature.h"
 
-#include "Scripts/Render/RenderFeatures.h"
 #include "platform/engine/FieldReader.h"
 
 void CustomBlitFeature::CustomBlitPass::Execute(render::RenderContext& context, render::RenderingData& data) {
@@ -18,6 +17,6 @@ void CustomBlitFeature::AddRenderPasses(render::CameraRenderer& renderer, render
 }
 
 void CustomBlitFeature::ReadFields(const engine::FieldReader& reader) {
-    render_features::ReadPassEvent(reader, "event", settings.event);
+    render::ReadPassEvent(reader, "event", settings.event);
     reader.Read("mask", settings.mask);
 }

@@ -68,16 +68,7 @@ void FogOfWarFeature::AddRenderPasses(render::CameraRenderer& renderer, render::
 }
 
 void FogOfWarFeature::ReadFields(const engine::FieldReader& reader) {
-    using render::PassEvent;
-    reader.ReadEnum("Event", settings.Event,
-                    {{"Start", PassEvent::Start},
-                     {"BeforeOpaque", PassEvent::BeforeOpaque},
-                     {"AfterOpaque", PassEvent::AfterOpaque},
-                     {"BeforeTransparent", PassEvent::BeforeTransparent},
-                     {"AfterTransparent", PassEvent::AfterTransparent},
-                     {"BeforePostProcess", PassEvent::BeforePostProcess},
-                     {"AfterPostProcess", PassEvent::AfterPostProcess},
-                     {"End", PassEvent::End}});
+    render::ReadPassEvent(reader, "Event", settings.Event);
     reader.Read("FogOfWarColor", settings.FogOfWarColor);
     if (reader.Has("FogOfWarMaterial"))
         settings.FogOfWarMaterial = reader.AssetReference<engine::Material>("FogOfWarMaterial");
